@@ -1,0 +1,108 @@
+/*
+ * command.cpp --
+ *
+ *	ZorbeObjCmd, the comparisons and ZorbeSetError.
+ */
+
+#include "command/command.h"
+
+#include <stdarg.h>
+#include <string.h>
+
+namespace {
+
+const char *const operatorTable[] = {
+    "+", "-", "*", "/", "<", ">", "<=", ">=", "==", "!=", NULL
+};
+
+} // namespace
+
+int ZorbeSetError(Tcl_Interp *interp, const char *format, ...)
+{
+    if (interp == NULL || format == NULL) {
+        return TCL_ERROR;
+    }
+    /*
+     * A fresh object rather than the current result: that result may still
+     * sit in the expression evaluator's working list and must keep its
+     * value.
+     */
+    Tcl_Obj *msg = Tcl_NewObj();
+    va_list ap;
+    va_start(ap, format);
+    const char *chunk = format;
+    const char *p = format;
+    while (*p != '\0') {
+        if (p[0] == '%' && p[1] == 'O') {
+            if (p > chunk) {
+                Tcl_AppendToObj(msg, chunk, (int) (p - chunk));
+            }
+            Tcl_Obj *obj = va_arg(ap, Tcl_Obj *);
+            if (obj != NULL) {
+                int len;
+                const char *s = Tcl_GetStringFromObj(obj, &len);
+                Tcl_AppendToObj(msg, s, len);
+            }
+            p += 2;
+            chunk = p;
+        } else {
+            ++p;
+        }
+    }
+    if (p > chunk) {
+        Tcl_AppendToObj(msg, chunk, (int) (p - chunk));
+    }
+    va_end(ap);
+    Tcl_SetObjResult(interp, msg);
+    return TCL_ERROR;
+}
+
+int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
+                Tcl_Obj *const objv[])
+{
+    (void) clientData;
+    int index;
+    DecNum a;
+    DecNum b;
+
+    if (objc != 2 && objc != 4) {
+        Tcl_WrongNumArgs(interp, 1, objv, "expr OR zorbe value1 operand value2");
+        return TCL_ERROR;
+    }
+    if (objc == 2) {
+        return ZorbeEvalExpr(interp, objv[1]) == 0 ? TCL_OK : TCL_ERROR;
+    }
+    if (Tcl_GetIndexFromObj(interp, objv[2], operatorTable, "operand", 0,
+                            &index) != TCL_OK) {
+        return TCL_ERROR;
+    }
+
+    int len1;
+    int len2;
+    const char *s1 = Tcl_GetStringFromObj(objv[1], &len1);
+    const char *s2 = Tcl_GetStringFromObj(objv[3], &len2);
+    if (len1 > DECNUM_MAX_DIGITS || len2 > DECNUM_MAX_DIGITS) {
+        return ZorbeSetError(interp, "Value too long in expression '%O %O %O'",
+                             objv[1], objv[2], objv[3]);
+    }
+    if (DecNumParse(s1, &a) != 0 || DecNumParse(s2, &b) != 0) {
+        return ZorbeSetError(interp, "Syntax error in expression '%O %O %O'",
+                             objv[1], objv[2], objv[3]);
+    }
+    if (index <= ZORBE_DIV) {
+        return ZorbeArith(interp, index, &a, &b, objv);
+    }
+
+    int c = DecNumCompare(&a, &b);
+    int answer = 0;
+    switch (index) {
+    case ZORBE_LT: answer = (c < 0); break;
+    case ZORBE_GT: answer = (c > 0); break;
+    case ZORBE_LE: answer = (c <= 0); break;
+    case ZORBE_GE: answer = (c >= 0); break;
+    case ZORBE_EQ: answer = (c == 0); break;
+    default:       answer = (c != 0); break;
+    }
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(answer));
+    return TCL_OK;
+}

@@ -1,0 +1,52 @@
+/*
+ * command.h --
+ *
+ *	The zorbe command: its command procedure, the arithmetic operators,
+ *	the expression evaluator and the error helper they share.
+ */
+
+#ifndef DUZEROR_COMMAND_H
+#define DUZEROR_COMMAND_H
+
+#include <tcl.h>
+
+#include "decnum/decnum.h"
+
+/* Indices into the operator table, in the order of the table. */
+enum ZorbeOperator {
+    ZORBE_ADD, ZORBE_SUB, ZORBE_MUL, ZORBE_DIV,
+    ZORBE_LT, ZORBE_GT, ZORBE_LE, ZORBE_GE, ZORBE_EQ, ZORBE_NE
+};
+
+/*
+ * The command procedure of zorbe: "zorbe value1 operand value2" or
+ * "zorbe expression".  clientData is not used; objv[0] is read only for
+ * the usage message.
+ */
+int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
+                Tcl_Obj *const objv[]);
+
+/*
+ * Formats `format`, replacing each %O by the string of the next argument
+ * (a Tcl_Obj *), makes the text the interpreter result and returns
+ * TCL_ERROR.  The message is held whole however long it is.  With a NULL
+ * interp or format nothing is set.
+ */
+int ZorbeSetError(Tcl_Interp *interp, const char *format, ...);
+
+/*
+ * "+", "-", "*" or "/" on the parsed operands a and b; objv holds the
+ * command's words for the messages.  Appends the result to the (empty)
+ * interpreter result.  Returns TCL_OK or TCL_ERROR.
+ */
+int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
+               Tcl_Obj *const objv[]);
+
+/*
+ * Evaluates a one-argument expression, a Tcl list of values, operators and
+ * parentheses.  Returns 0 with the value as the interpreter result, or 1
+ * with the error message as the result.
+ */
+int ZorbeEvalExpr(Tcl_Interp *interp, Tcl_Obj *expr);
+
+#endif /* DUZEROR_COMMAND_H */

@@ -1,0 +1,43 @@
+# Runs every *.test file of this folder in its own tclsh and sums the
+# results.  Exits non-zero when a test failed, a file ended without its
+# summary (an error outside any test), or no test ran at all.
+#
+#   tclsh tests/all.tcl ?tcltest options such as -match or -verbose?
+#
+# DUZEROR_LIBRARY names the built library; TCLLIBPATH must reach its
+# pkgIndex.tcl for the package require tests.  CTest sets both.
+
+set here [file dirname [file normalize [info script]]]
+if {![info exists env(DUZEROR_LIBRARY)]} {
+    puts stderr "all.tcl: set DUZEROR_LIBRARY to the built duZeror10 library"
+    exit 2
+}
+set tclsh [info nameofexecutable]
+set passed 0
+set failed 0
+set skipped 0
+set broken {}
+
+foreach file [lsort [glob -directory $here *.test]] {
+    set name [file tail $file]
+    if {[catch {exec $tclsh $file {*}$argv 2>@1} out]} {
+        # A non-zero exit from the child; its summary, if any, still counts.
+    }
+    puts $out
+    if {[regexp {Total\s+(\d+)\s+Passed\s+(\d+)\s+Skipped\s+(\d+)\s+Failed\s+(\d+)} \
+            $out -> t p s f]} {
+        incr passed $p
+        incr failed $f
+        incr skipped $s
+    } else {
+        lappend broken $name
+        incr failed
+    }
+}
+
+if {[llength $broken]} {
+    puts "files that ended without a tcltest summary: [join $broken {, }]"
+}
+puts "$skipped skipped"
+puts "$passed passed, $failed failed"
+exit [expr {($failed > 0 || $passed == 0) ? 1 : 0}]

@@ -1,0 +1,245 @@
+// The number core checked against GMP as an independent oracle.
+
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
+
+#include "decnum/decnum.h"
+
+namespace {
+
+DecNum Num(const std::string &text)
+{
+    DecNum n;
+    EXPECT_EQ(DecNumParse(text.c_str(), &n), 0) << text;
+    return n;
+}
+
+std::string Str(const DecNum &n) { return std::string(n.digits); }
+
+// GMP's answer for |a| op |b|, where op is one of + - * /.
+std::string Gmp(const std::string &a, char op, const std::string &b)
+{
+    mpz_t x, y, r;
+    mpz_inits(x, y, r, nullptr);
+    mpz_set_str(x, a.c_str(), 10);
+    mpz_set_str(y, b.c_str(), 10);
+    mpz_abs(x, x);
+    mpz_abs(y, y);
+    switch (op) {
+    case '+': mpz_add(r, x, y); break;
+    case '-': mpz_sub(r, x, y); break;
+    case '*': mpz_mul(r, x, y); break;
+    default: mpz_tdiv_q(r, x, y); break;
+    }
+    char *s = mpz_get_str(nullptr, 10, r);
+    std::string out(s);
+    void (*freefn)(void *, size_t);
+    mp_get_memory_functions(nullptr, nullptr, &freefn);
+    freefn(s, std::strlen(s) + 1);
+    mpz_clears(x, y, r, nullptr);
+    return out;
+}
+
+// Runs one magnitude routine into a separate record and into each operand
+// record, checking digits, len, the untouched sign and the oracle.
+using MagFn = void (*)(const DecNum *, const DecNum *, DecNum *);
+
+void CheckOp(MagFn fn, char op, const std::string &a, const std::string &b)
+{
+    const std::string want = Gmp(a, op, b);
+    const DecNum x = Num(a);
+    const DecNum y = Num(b);
+
+    DecNum out;
+    out.negative = 7;  // must survive: the routines never touch the sign
+    fn(&x, &y, &out);
+    ASSERT_EQ(Str(out), want) << a << ' ' << op << ' ' << b;
+    ASSERT_EQ(out.len, (int32_t) want.size());
+    ASSERT_EQ(out.negative, 7);
+
+    DecNum inA = x;
+    fn(&inA, &y, &inA);
+    ASSERT_EQ(Str(inA), want) << "into a: " << a << ' ' << op << ' ' << b;
+    ASSERT_EQ(inA.len, (int32_t) want.size());
+    DecNum inB = y;
+    fn(&x, &inB, &inB);
+    ASSERT_EQ(Str(inB), want) << "into b: " << a << ' ' << op << ' ' << b;
+}
+
+std::string Nines(int n) { return std::string(n, '9'); }
+
+// A random magnitude of exactly n digits in normal form.
+std::string RandomDigits(std::mt19937_64 &rng, int n)
+{
+    std::string s(n, '0');
+    for (auto &c : s) {
+        c = (char) ('0' + rng() % 10);
+    }
+    if (s[0] == '0') {
+        s[0] = (char) ('1' + rng() % 9);
+    }
+    // Runs of nines and zeros are where carries and borrows go wrong.
+    if (n > 4 && rng() % 4 == 0) {
+        int from = (int) (rng() % n);
+        int to = from + (int) (rng() % (n - from));
+        char fill = rng() % 2 ? '9' : '0';
+        for (int i = std::max(from, 1); i <= to; ++i) {
+            s[i] = fill;
+        }
+    }
+    return s;
+}
+
+unsigned Seed()
+{
+    static unsigned seed = [] {
+        const char *env = std::getenv("DUZEROR_SEED");
+        unsigned s = env ? (unsigned) std::strtoul(env, nullptr, 10)
+                         : (unsigned) std::time(nullptr);
+        std::printf("random seed %u (set DUZEROR_SEED to replay)\n", s);
+        return s;
+    }();
+    return seed;
+}
+
+TEST(Parse, NormalFormAndSign)
+{
+    struct Case { const char *text; const char *digits; int negative; };
+    const Case cases[] = {
+        {"0", "0", 0},   {"-0", "0", 0},  {"+0", "0", 0}, {"0000", "0", 0},
+        {"-000", "0", 0}, {"+5", "5", 0}, {"005", "5", 0}, {"-007", "7", 1},
+        {"-10", "10", 1}, {"1000", "1000", 0},
+    };
+    for (const Case &c : cases) {
+        DecNum n;
+        ASSERT_EQ(DecNumParse(c.text, &n), 0) << c.text;
+        EXPECT_STREQ(n.digits, c.digits) << c.text;
+        EXPECT_EQ(n.len, (int32_t) std::strlen(c.digits)) << c.text;
+        EXPECT_EQ(n.negative != 0, c.negative != 0) << c.text;
+    }
+}
+
+TEST(Parse, Rejects)
+{
+    const char *bad[] = {"", "+", "-", " 5", "5 ", "--5", "+-5", "5-", "1e3",
+                         "1.0", "0x10", "abc", "12a", "\xc3\xa9", "1\x80",
+                         "00-1", "0 "};
+    for (const char *text : bad) {
+        DecNum n;
+        n.len = 42;
+        EXPECT_EQ(DecNumParse(text, &n), 1) << '"' << text << '"';
+        EXPECT_EQ(n.len, 42) << "record written for \"" << text << '"';
+    }
+}
+
+TEST(Parse, LengthLimit)
+{
+    DecNum n;
+    EXPECT_EQ(DecNumParse(Nines(1023).c_str(), &n), 0);
+    EXPECT_EQ(n.len, 1023);
+    // Leading zeros do not count against the capacity.
+    EXPECT_EQ(DecNumParse(("000" + Nines(1023)).c_str(), &n), 0);
+    // More digits than a record holds are refused, never copied.
+    EXPECT_EQ(DecNumParse(Nines(1024).c_str(), &n), 1);
+    EXPECT_EQ(DecNumParse(("-" + Nines(5000)).c_str(), &n), 1);
+}
+
+TEST(Compare, SignedAndMagnitude)
+{
+    struct Case { const char *a, *b; int signedCmp, magCmp; };
+    const Case cases[] = {
+        {"-10", "-9", -1, 1}, {"-1", "0", -1, 1},  {"9", "10", -1, -1},
+        {"-0", "0", 0, 0},    {"-10", "9", -1, 1}, {"123", "124", -1, -1},
+        {"-123", "-124", 1, -1}, {"5", "-5", 1, 0}, {"100", "99", 1, 1},
+        {"-100", "-99", -1, 1},  {"42", "42", 0, 0},
+    };
+    for (const Case &c : cases) {
+        DecNum a = Num(c.a), b = Num(c.b);
+        EXPECT_EQ(DecNumCompare(&a, &b), c.signedCmp) << c.a << " <> " << c.b;
+        EXPECT_EQ(DecNumCompare(&b, &a), -c.signedCmp) << c.b << " <> " << c.a;
+        EXPECT_EQ(DecNumCompareMag(&a, &b), c.magCmp) << c.a << " |<>| " << c.b;
+    }
+}
+
+TEST(Magnitude, Tables)
+{
+    const char *add[][2] = {{"99", "1"}, {"0", "0"}, {"1", "99"}, {"0", "5"},
+                            {"999", "999"}, {"5", "0"}, {"123456789", "987654321"}};
+    for (auto &c : add) CheckOp(DecNumAddMag, '+', c[0], c[1]);
+    CheckOp(DecNumAddMag, '+', Nines(1022), "1");
+    CheckOp(DecNumAddMag, '+', "1", Nines(1022));
+    CheckOp(DecNumAddMag, '+', Nines(1022), Nines(1022));
+
+    const char *sub[][2] = {{"100", "1"}, {"5", "5"}, {"1000", "999"},
+                            {"10", "0"}, {"0", "0"}, {"1000000", "1"}, {"91", "19"}};
+    for (auto &c : sub) CheckOp(DecNumSubMag, '-', c[0], c[1]);
+    CheckOp(DecNumSubMag, '-', "1" + std::string(1022, '0'), "1");
+    CheckOp(DecNumSubMag, '-', Nines(1023), Nines(1023));
+
+    const char *mul[][2] = {{"12", "10"}, {"99", "9"}, {"19", "19"}, {"0", "123"},
+                            {"123", "0"}, {"1", "1"}, {"101", "1001"}, {"9", "99"}};
+    for (auto &c : mul) CheckOp(DecNumMulMag, '*', c[0], c[1]);
+    CheckOp(DecNumMulMag, '*', Nines(512), Nines(511));
+    CheckOp(DecNumMulMag, '*', "1" + std::string(511, '0'), "1" + std::string(510, '0'));
+    CheckOp(DecNumMulMag, '*', "7", Nines(900));
+    CheckOp(DecNumMulMag, '*', Nines(900), "7");
+
+    const char *div[][2] = {{"7", "2"}, {"100", "7"}, {"99", "9"}, {"200", "2"},
+                            {"707", "7"}, {"5", "5"}, {"2", "7"}, {"0", "3"},
+                            {"1000000", "1"}, {"10000000000000000000", "999999999"}};
+    for (auto &c : div) CheckOp(DecNumDivMag, '/', c[0], c[1]);
+    CheckOp(DecNumDivMag, '/', "1" + std::string(30, '0'), "1234567890123456");
+    CheckOp(DecNumDivMag, '/', Nines(1023), Nines(1022));
+    // A 1023-digit divisor: nine times it needs 1024 digits.
+    CheckOp(DecNumDivMag, '/', Nines(1023), "1" + std::string(1022, '0'));
+    CheckOp(DecNumDivMag, '/', Nines(1023), "2" + std::string(1022, '0'));
+    CheckOp(DecNumDivMag, '/', Nines(1023), Nines(1023));
+    CheckOp(DecNumDivMag, '/', "1" + std::string(1022, '0'), Nines(1022));
+}
+
+TEST(Magnitude, RandomAgainstGmp)
+{
+    std::mt19937_64 rng(Seed());
+    for (int n = 1; n <= 1023; ++n) {
+        // Sums: n digits plus up to n digits, staying within 1022 digits.
+        if (n <= 1022) {
+            std::string a = RandomDigits(rng, n);
+            std::string b = RandomDigits(rng, 1 + (int) (rng() % n));
+            CheckOp(DecNumAddMag, '+', a, b);
+            CheckOp(DecNumAddMag, '+', b, a);
+        }
+        // Differences: a >= b, b of any length up to n.
+        {
+            std::string a = RandomDigits(rng, n);
+            std::string b = RandomDigits(rng, 1 + (int) (rng() % n));
+            if (b.size() == a.size() && b > a) std::swap(a, b);
+            CheckOp(DecNumSubMag, '-', a, b);
+        }
+        // Products: lengths summing to at most 1023.
+        if (n <= 1022) {
+            int m = 1 + (int) (rng() % (1023 - n));
+            CheckOp(DecNumMulMag, '*', RandomDigits(rng, n), RandomDigits(rng, m));
+        }
+        // Quotients: any divisor length up to n, and n digits by a 1023-digit
+        // dividend.
+        {
+            std::string b = RandomDigits(rng, 1 + (int) (rng() % n));
+            CheckOp(DecNumDivMag, '/', RandomDigits(rng, n), b);
+            CheckOp(DecNumDivMag, '/', RandomDigits(rng, 1023), RandomDigits(rng, n));
+        }
+    }
+    for (int i = 0; i < 50; ++i) {
+        CheckOp(DecNumDivMag, '/', RandomDigits(rng, 1023), RandomDigits(rng, 1023));
+        CheckOp(DecNumMulMag, '*', RandomDigits(rng, 511), RandomDigits(rng, 512));
+    }
+}
+
+}  // namespace

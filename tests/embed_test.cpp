@@ -1,0 +1,67 @@
+// The entry point called on an interpreter created here, with Tcl linked in.
+
+#include <gtest/gtest.h>
+#include <tcl.h>
+
+#include <string>
+
+extern "C" int Duzeror_Init(Tcl_Interp *interp);
+extern "C" int Duzeror_SafeInit(Tcl_Interp *interp);
+
+namespace {
+
+class Embedded : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        interp = Tcl_CreateInterp();
+        ASSERT_NE(interp, nullptr);
+    }
+    void TearDown() override { Tcl_DeleteInterp(interp); }
+
+    std::string Eval(const char *script, int want = TCL_OK)
+    {
+        int rc = Tcl_Eval(interp, script);
+        std::string result = Tcl_GetStringResult(interp);
+        EXPECT_EQ(rc, want) << script << " -> " << result;
+        return result;
+    }
+
+    Tcl_Interp *interp = nullptr;
+};
+
+TEST_F(Embedded, InitTwiceGivesOneCommand)
+{
+    ASSERT_EQ(Duzeror_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
+    ASSERT_EQ(Duzeror_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
+    EXPECT_EQ(Eval("llength [info commands zorbe]"), "1");
+    EXPECT_EQ(Eval("package present duZeror"), "1.0");
+    EXPECT_EQ(Eval("zorbe 1 + 1"), "2");
+    EXPECT_EQ(Eval("zorbe {( 1 + 2 ) * 3}"), "9");
+}
+
+TEST_F(Embedded, OtherVersionAlreadyProvided)
+{
+    Eval("package provide duZeror 2.0");
+    EXPECT_EQ(Duzeror_Init(interp), TCL_ERROR);
+    EXPECT_NE(std::string(Tcl_GetStringResult(interp)).find("conflicting versions"),
+              std::string::npos) << Tcl_GetStringResult(interp);
+    // The command was registered before the provide failed.
+    EXPECT_EQ(Eval("zorbe 2 < 3"), "1");
+}
+
+TEST_F(Embedded, SafeInterpreter)
+{
+    Tcl_Interp *safe = Tcl_CreateSlave(interp, "s", 1);
+    ASSERT_NE(safe, nullptr);
+    ASSERT_EQ(Duzeror_SafeInit(safe), TCL_OK) << Tcl_GetStringResult(safe);
+    EXPECT_EQ(Eval("s eval {zorbe 12 * -3}"), "-36");
+    EXPECT_EQ(Eval("s issafe"), "1");
+}
+
+TEST_F(Embedded, NullInterpreter)
+{
+    EXPECT_EQ(Duzeror_Init(nullptr), TCL_ERROR);
+}
+
+}  // namespace
