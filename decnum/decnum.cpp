@@ -42,49 +42,95 @@ inline void SkipZeros(const char **p, int *n)
 }
 
 /*
- * A record with one digit of head room, for the multiples of a 1023-digit
- * divisor (9 times such a divisor can need 1024 digits).
+ * Subtracts the digit run m (lm digits) from the digit run r (lr digits),
+ * right-aligned, in place.  The caller guarantees lr >= lm and r >= m as
+ * numbers.  Eight digits go at a time: each byte holds one digit, and the
+ * difference is formed as r + (9 - m) + 1 with a bias of 246 per byte, so
+ * that a byte overflows into its neighbour exactly when its decimal digit
+ * carries; a byte that did not carry is then lowered by the bias again.
+ * The digits stay decimal digits throughout.
  */
-struct Wide {
-    char digits[kCap + 2];
-    int len;
-};
+inline uint64_t LoadDigits(const char *p)
+{
+    uint64_t v;
+    memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);   /* least significant digit in the low byte */
+#endif
+    return v;
+}
 
-/* w = d * |b| for a single digit d of 1 to 9. */
-void MulDigitWide(const DecNum *b, int d, Wide *w)
+inline void StoreDigits(char *p, uint64_t v)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    memcpy(p, &v, 8);
+}
+
+const uint64_t kOnes = 0x0101010101010101ull;
+
+void SubInPlace(char *r, int lr, const char *m, int lm)
+{
+    char *rp = r + lr;
+    const char *mp = m + lm;
+    int n = lm;
+    int borrow = 0;
+
+    while (n >= 8) {
+        rp -= 8;
+        mp -= 8;
+        n -= 8;
+        uint64_t x = LoadDigits(rp) - '0' * kOnes;        /* 0..9 per byte */
+        uint64_t y = '9' * kOnes - LoadDigits(mp);        /* 9 - digit */
+        uint64_t s;
+        bool carry = __builtin_add_overflow(x + y, 0xF6 * kOnes + (uint64_t) (1 - borrow), &s);
+        s -= ((s >> 7) & kOnes) * 0xF6;
+        StoreDigits(rp, s + '0' * kOnes);
+        borrow = !carry;
+    }
+    while (n > 0) {
+        --rp;
+        --mp;
+        --n;
+        int d = (*rp - '0') - (*mp - '0') - borrow;
+        borrow = d < 0;
+        *rp = (char) ('0' + (borrow ? d + 10 : d));
+    }
+    while (borrow && rp > r) {
+        --rp;
+        if (*rp == '0') {
+            *rp = '9';
+        } else {
+            --*rp;
+            borrow = 0;
+        }
+    }
+}
+
+/*
+ * dst = the digit run a plus the digit run b, for the divisor's multiples.
+ * dst has room for max(la, lb) + 1 digits and may not overlap b.  Returns
+ * the length of the sum.
+ */
+int AddDigits(char *dst, const char *a, int la, const char *b, int lb)
 {
     char buf[kCap + 2];
     int pos = kCap + 1;
+    int i = la - 1;
+    int j = lb - 1;
     int carry = 0;
-    for (int i = b->len - 1; i >= 0; --i) {
-        int t = (b->digits[i] - '0') * d + carry;
-        buf[--pos] = (char) ('0' + t % 10);
-        carry = t / 10;
+    while (i >= 0 || j >= 0) {
+        int s = carry + (i >= 0 ? a[i--] - '0' : 0) + (j >= 0 ? b[j--] - '0' : 0);
+        carry = s >= 10;
+        buf[--pos] = (char) ('0' + (carry ? s - 10 : s));
     }
-    if (carry != 0) {
-        buf[--pos] = (char) ('0' + carry);
+    if (carry) {
+        buf[--pos] = '1';
     }
-    w->len = kCap + 1 - pos;
-    memcpy(w->digits, buf + pos, (size_t) w->len);
-    w->digits[w->len] = '\0';
-}
-
-/* w -= |b|; the caller guarantees w >= |b|. */
-void SubWide(Wide *w, const DecNum *b)
-{
-    int borrow = 0;
-    int j = b->len - 1;
-    for (int i = w->len - 1; i >= 0; --i, --j) {
-        int s = (w->digits[i] - '0') - (j >= 0 ? b->digits[j] - '0' : 0) - borrow + 10;
-        w->digits[i] = (char) ('0' + s % 10);
-        borrow = 1 - s / 10;
-    }
-    const char *p = w->digits;
-    int n = w->len;
-    SkipZeros(&p, &n);
-    memmove(w->digits, p, (size_t) n);
-    w->digits[n] = '\0';
-    w->len = n;
+    int n = kCap + 1 - pos;
+    memcpy(dst, buf + pos, (size_t) n);
+    return n;
 }
 
 } // namespace
@@ -199,42 +245,57 @@ void DecNumSubMag(const DecNum *a, const DecNum *b, DecNum *out)
 
 void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
 {
-    DecNum acc;
-    DecNum partial;
-
-    DecNumParse("0", &acc);
     if (a->len + b->len > kCap) {
         assert(!"DecNumMulMag: operands longer than 1023 digits together");
-        Store(out, acc.digits, acc.len);
+        Store(out, "0", 1);
         return;
     }
     if (a->digits[0] == '0' || b->digits[0] == '0') {
-        Store(out, acc.digits, acc.len);
+        Store(out, "0", 1);
         return;
     }
-    for (int k = 0; k < b->len; ++k) {
-        int d = b->digits[b->len - 1 - k] - '0';
-        /* Partial product a * d, built right to left in front of k zeros. */
-        int pos = kCap - k;
-        partial.digits[kCap] = '\0';
-        memset(partial.digits + pos, '0', (size_t) k);
-        int carry = 0;
-        for (int i = a->len - 1; i >= 0; --i) {
-            int t = (a->digits[i] - '0') * d + carry;
-            partial.digits[--pos] = (char) ('0' + t % 10);
-            carry = t / 10;
-        }
-        if (carry != 0) {
-            partial.digits[--pos] = (char) ('0' + carry);
-        }
-        const char *p = partial.digits + pos;
-        int n = kCap - pos;
-        SkipZeros(&p, &n);      /* a zero digit of b gives a run of zeros */
-        memmove(partial.digits, p, (size_t) n + 1);
-        partial.len = n;
-        DecNumAddMag(&acc, &partial, &acc);
+    /*
+     * Column sums of the digit products, least significant column first,
+     * with one carry pass at the end.  A column adds at most min(la, lb)
+     * products of at most 81, and min(la, lb) <= 511 when la + lb <= 1023,
+     * so 16 bits hold every column.  The longer operand runs in the inner
+     * loop, which the compiler vectorises.
+     */
+    const DecNum *x = a->len >= b->len ? a : b;
+    const DecNum *y = a->len >= b->len ? b : a;
+    const int lx = x->len;
+    const int ly = y->len;
+    const int lp = lx + ly;
+    uint16_t xv[kCap];
+    uint16_t col[kCap + 1];
+
+    for (int i = 0; i < lx; ++i) {
+        xv[i] = (uint16_t) (x->digits[lx - 1 - i] - '0');
     }
-    Store(out, acc.digits, acc.len);
+    memset(col, 0, sizeof(col[0]) * (size_t) lp);
+    for (int j = 0; j < ly; ++j) {
+        const uint16_t d = (uint16_t) (y->digits[ly - 1 - j] - '0');
+        if (d == 0) {
+            continue;
+        }
+        uint16_t *c = col + j;
+        for (int i = 0; i < lx; ++i) {
+            c[i] = (uint16_t) (c[i] + xv[i] * d);
+        }
+    }
+
+    char buf[kCap + 1];
+    uint32_t carry = 0;
+    for (int k = 0; k < lp; ++k) {
+        uint32_t t = col[k] + carry;
+        carry = t / 10;
+        buf[lp - 1 - k] = (char) ('0' + (t - carry * 10));
+    }
+    /* The product has lp or lp - 1 digits; the carry is used up. */
+    const char *p = buf;
+    int n = lp;
+    SkipZeros(&p, &n);
+    Store(out, p, n);
 }
 
 void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
@@ -244,50 +305,59 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         Store(out, "0", 1);
         return;
     }
+    /*
+     * The divisor's multiples 1 to 9, made once by repeated addition.  Each
+     * has room for one digit more than a record, so nine times a divisor
+     * of 1023 digits fits as well.
+     */
+    const int lb = b->len;
+    char mult[10][kCap + 2];
+    int mlen[10];
+    memcpy(mult[1], b->digits, (size_t) lb);
+    mlen[1] = lb;
+    for (int k = 2; k <= 9; ++k) {
+        mlen[k] = AddDigits(mult[k], mult[k - 1], mlen[k - 1], b->digits, lb);
+    }
+
+    /*
+     * The remainder is the window rem[rs, re) of digits brought down and
+     * not yet used up, in normal form; an empty window is zero.  Each
+     * dividend digit is appended at re, and leading zeros are dropped by
+     * moving rs, so nothing is ever shifted.
+     */
+    char rem[kCap + 1];
+    int rs = 0;
+    int re = 0;
     char quot[kCap + 1];
     int qlen = 0;
-    DecNum rem;
-    Wide trial;
-    rem.len = 0;
-    rem.digits[0] = '\0';
 
-    int pos = 0;
-    while (pos < a->len) {
-        /* Bring down digits until the remainder reaches the divisor. */
-        bool reached = false;
-        while (pos < a->len) {
-            char c = a->digits[pos++];
-            if (rem.len == 0 && c == '0') {
-                quot[qlen++] = '0';
-                continue;
+    for (int pos = 0; pos < a->len; ++pos) {
+        const char c = a->digits[pos];
+        if (rs == re && c == '0') {
+            quot[qlen++] = '0';
+            continue;
+        }
+        rem[re++] = c;
+        const int lr = re - rs;
+        if (CompareDigits(rem + rs, lr, b->digits, lb) < 0) {
+            quot[qlen++] = '0';
+            continue;
+        }
+        /* The largest multiple not above the remainder: binary search. */
+        int lo = 1;
+        int hi = 9;
+        while (lo < hi) {
+            int mid = (lo + hi + 1) / 2;
+            if (CompareDigits(mult[mid], mlen[mid], rem + rs, lr) <= 0) {
+                lo = mid;
+            } else {
+                hi = mid - 1;
             }
-            rem.digits[rem.len++] = c;
-            rem.digits[rem.len] = '\0';
-            if (DecNumCompareMag(&rem, b) < 0) {
-                quot[qlen++] = '0';
-                continue;
-            }
-            reached = true;
-            break;
         }
-        if (!reached) {
-            break;
-        }
-        /* Step down from nine times the divisor. */
-        int digit = 9;
-        MulDigitWide(b, 9, &trial);
-        while (CompareDigits(trial.digits, trial.len, rem.digits, rem.len) > 0) {
-            SubWide(&trial, b);
-            --digit;
-        }
-        quot[qlen++] = (char) ('0' + digit);
-        /* The trial is now at most the remainder, so it fits a DecNum. */
-        DecNum t;
-        Store(&t, trial.digits, trial.len);
-        DecNumSubMag(&rem, &t, &rem);
-        if (rem.len == 1 && rem.digits[0] == '0') {
-            rem.len = 0;
-            rem.digits[0] = '\0';
+        quot[qlen++] = (char) ('0' + lo);
+        SubInPlace(rem + rs, lr, mult[lo], mlen[lo]);
+        while (rs < re && rem[rs] == '0') {
+            ++rs;
         }
     }
     const char *p = quot;
