@@ -109,27 +109,67 @@ void SubInPlace(char *r, int lr, const char *m, int lm)
 }
 
 /*
- * dst = the digit run a plus the digit run b, for the divisor's multiples.
- * dst has room for max(la, lb) + 1 digits and may not overlap b.  Returns
- * the length of the sum.
+ * Writes the sum of the digit runs x (lx digits) and y (ly digits), with
+ * lx >= ly, so that it ends just before `end`, and returns its length (lx
+ * or lx + 1).  The caller leaves room for lx + 1 digits before `end`; the
+ * runs may overlap that room only if they lie at or after `end`.  Same
+ * eight-digit scheme as SubInPlace, without the complement.
  */
+int AddRuns(char *end, const char *x, int lx, const char *y, int ly)
+{
+    const char *xp = x + lx;
+    const char *yp = y + ly;
+    char *op = end;
+    int n = ly;
+    int carry = 0;
+
+    while (n >= 8) {
+        xp -= 8;
+        yp -= 8;
+        op -= 8;
+        n -= 8;
+        uint64_t t = LoadDigits(xp) + LoadDigits(yp) - 2 * '0' * kOnes;
+        uint64_t s;
+        bool out = __builtin_add_overflow(t, 0xF6 * kOnes + (uint64_t) carry, &s);
+        s -= ((s >> 7) & kOnes) * 0xF6;
+        StoreDigits(op, s + '0' * kOnes);
+        carry = out;
+    }
+    while (n > 0) {
+        --xp;
+        --yp;
+        --n;
+        int d = (*xp - '0') + (*yp - '0') + carry;
+        carry = d >= 10;
+        *--op = (char) ('0' + (carry ? d - 10 : d));
+    }
+    /* The digits of x beyond y: the carry runs through its nines. */
+    int rest = lx - ly;
+    while (carry && rest > 0) {
+        --xp;
+        --rest;
+        if (*xp == '9') {
+            *--op = '0';
+        } else {
+            *--op = (char) (*xp + 1);
+            carry = 0;
+        }
+    }
+    op -= rest;
+    memmove(op, xp - rest, (size_t) rest);
+    if (carry) {
+        *--op = '1';
+    }
+    return (int) (end - op);
+}
+
+/* dst = a + b for the divisor's multiples; dst has room for the sum. */
 int AddDigits(char *dst, const char *a, int la, const char *b, int lb)
 {
     char buf[kCap + 2];
-    int pos = kCap + 1;
-    int i = la - 1;
-    int j = lb - 1;
-    int carry = 0;
-    while (i >= 0 || j >= 0) {
-        int s = carry + (i >= 0 ? a[i--] - '0' : 0) + (j >= 0 ? b[j--] - '0' : 0);
-        carry = s >= 10;
-        buf[--pos] = (char) ('0' + (carry ? s - 10 : s));
-    }
-    if (carry) {
-        buf[--pos] = '1';
-    }
-    int n = kCap + 1 - pos;
-    memcpy(dst, buf + pos, (size_t) n);
+    int n = la >= lb ? AddRuns(buf + kCap + 1, a, la, b, lb)
+                     : AddRuns(buf + kCap + 1, b, lb, a, la);
+    memcpy(dst, buf + kCap + 1 - n, (size_t) n);
     return n;
 }
 
@@ -188,38 +228,18 @@ int DecNumCompareMag(const DecNum *a, const DecNum *b)
 
 void DecNumAddMag(const DecNum *a, const DecNum *b, DecNum *out)
 {
-    char buf[kCap + 1];
-    int pos = kCap;
-    int i = a->len - 1;
-    int j = b->len - 1;
-    int carry = 0;
-
-    buf[kCap] = '\0';
-    while (i >= 0 || j >= 0) {
-        int s = carry;
-        if (i >= 0) {
-            s += a->digits[i--] - '0';
-        }
-        if (j >= 0) {
-            s += b->digits[j--] - '0';
-        }
-        if (pos == 0) {
-            assert(!"DecNumAddMag: sum longer than 1023 digits");
-            break;
-        }
-        buf[--pos] = (char) ('0' + s % 10);
-        carry = s / 10;
+    const DecNum *x = a->len >= b->len ? a : b;
+    const DecNum *y = a->len >= b->len ? b : a;
+    char buf[kCap + 2];
+    int n = AddRuns(buf + kCap + 1, x->digits, x->len, y->digits, y->len);
+    const char *p = buf + kCap + 1 - n;
+    if (n > kCap) {
+        /* Broken precondition: keep the low 1023 digits, in normal form. */
+        assert(!"DecNumAddMag: sum longer than 1023 digits");
+        p += n - kCap;
+        n = kCap;
+        SkipZeros(&p, &n);
     }
-    if (carry != 0) {
-        if (pos > 0) {
-            buf[--pos] = (char) ('0' + carry);
-        } else {
-            assert(!"DecNumAddMag: sum longer than 1023 digits");
-        }
-    }
-    const char *p = buf + pos;
-    int n = kCap - pos;
-    SkipZeros(&p, &n);          /* only matters for a broken precondition */
     Store(out, p, n);
 }
 
@@ -227,18 +247,12 @@ void DecNumSubMag(const DecNum *a, const DecNum *b, DecNum *out)
 {
     assert(DecNumCompareMag(a, b) >= 0);
     char buf[kCap + 1];
-    int pos = kCap;
-    int j = b->len - 1;
-    int borrow = 0;
-
-    buf[kCap] = '\0';
-    for (int i = a->len - 1; i >= 0; --i, --j) {
-        int s = (a->digits[i] - '0') - (j >= 0 ? b->digits[j] - '0' : 0) - borrow + 10;
-        buf[--pos] = (char) ('0' + s % 10);
-        borrow = 1 - s / 10;
+    memcpy(buf, a->digits, (size_t) a->len);
+    if (b->len <= a->len) {
+        SubInPlace(buf, a->len, b->digits, b->len);
     }
-    const char *p = buf + pos;
-    int n = kCap - pos;
+    const char *p = buf;
+    int n = a->len;
     SkipZeros(&p, &n);
     Store(out, p, n);
 }
