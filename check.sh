@@ -12,6 +12,8 @@ cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 fuzz_seconds=${FUZZ_SECONDS:-60}
+# Every test must run here: a missing package is a failure, not a skip.
+export DUZEROR_NO_SKIP=1
 
 echo "== 1. release build and tests"
 cmake -S . -B out -DCMAKE_BUILD_TYPE=Release

@@ -82,13 +82,17 @@ proc measure {engine op a b} {
         if {$t >= $opt(-budget) * 1000 || $n >= (1 << 22)} break
         set n [expr {$t < 1000 ? $n * 10 : max($n * 2, int($n * $opt(-budget) * 1000.0 / $t))}]
     }
-    set samples {}
+    # Medians of the timed loop and of the bare loop, taken apart, then
+    # subtracted: steadier than the median of the differences.
+    set times {}
+    set bases {}
     for {set round 0} {$round < $rounds} {incr round} {
-        set t [timeit $engine $op $ca $cb $n]
-        set base [timeit empty $op $ca $cb $n]
-        lappend samples [expr {max(($t - $base) / double($n), 0.001)}]
+        lappend times [timeit $engine $op $ca $cb $n]
+        lappend bases [timeit empty $op $ca $cb $n]
     }
-    lindex [lsort -real $samples] [expr {[llength $samples] / 2}]
+    set t [lindex [lsort -integer $times] [expr {$rounds / 2}]]
+    set base [lindex [lsort -integer $bases] [expr {$rounds / 2}]]
+    expr {max(($t - $base) / double($n), 0.001)}
 }
 
 # label op digits-of-a digits-of-b target ratio (expr/zorbe), 0 for none

@@ -5,7 +5,9 @@
 #   tclsh tests/all.tcl ?tcltest options such as -match or -verbose?
 #
 # DUZEROR_LIBRARY names the built library; TCLLIBPATH must reach its
-# pkgIndex.tcl for the package require tests.  CTest sets both.
+# pkgIndex.tcl for the package require tests.  CTest sets both.  With
+# DUZEROR_NO_SKIP=1 a skipped test (say, for want of the Thread package)
+# counts as a failure.
 
 set here [file dirname [file normalize [info script]]]
 if {![info exists env(DUZEROR_LIBRARY)]} {
@@ -37,6 +39,10 @@ foreach file [lsort [glob -directory $here *.test]] {
 
 if {[llength $broken]} {
     puts "files that ended without a tcltest summary: [join $broken {, }]"
+}
+if {$skipped > 0 && [info exists env(DUZEROR_NO_SKIP)] && $env(DUZEROR_NO_SKIP)} {
+    puts "$skipped tests were skipped, and DUZEROR_NO_SKIP is set"
+    incr failed $skipped
 }
 puts "$skipped skipped"
 puts "$passed passed, $failed failed"
