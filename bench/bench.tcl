@@ -40,7 +40,7 @@ set bodies {
     bignum {set r [::math::bignum::BOP \
                 [::math::bignum::fromstr $x] [::math::bignum::fromstr $y]]
             TOSTR}
-    empty  {set r $x}
+    empty  {set r {}}
 }
 array set bignumOp {+ add - sub * mul / div < lt == eq}
 foreach op {+ - * / < ==} {

@@ -194,17 +194,24 @@ int DecNumParse(const char *text, DecNum *out)
     if (p[0] == '0') {
         negative = 0;           /* -0, -000: plain zero */
     }
-    const char *q = p;
-    while (*q != '\0') {
-        if (*q < '0' || *q > '9') {
-            return 1;
-        }
-        ++q;
-    }
-    if (q - p > kCap) {
+    /*
+     * Every remaining byte must be a digit.  The length comes first so
+     * that the test runs over a counted range, which the compiler turns
+     * into whole-vector compares.
+     */
+    const size_t n = strlen(p);
+    if (n > (size_t) kCap) {
         return 1;
     }
-    Store(out, p, (int) (q - p));
+    unsigned bad = 0;
+    for (size_t i = 0; i < n; ++i) {
+        bad |= (unsigned char) ((unsigned char) p[i] - '0') > 9;
+    }
+    if (bad != 0) {
+        return 1;
+    }
+    memcpy(out->digits, p, n + 1);
+    out->len = (int32_t) n;
     out->negative = negative;
     return 0;
 }
