@@ -3,7 +3,8 @@
 #   1. release build: GoogleTest (number core against GMP, embedded
 #      interpreter), the tcltest suites through tclsh, the module's exports,
 #      valgrind memcheck of the GoogleTest binaries;
-#   2. the same suites built with AddressSanitizer and UBSan;
+#   2. the same suites built with AddressSanitizer and UBSan (optimised, no
+#      assertions, so that broken preconditions run their release paths);
 #   3. the libFuzzer target (clang) for a bounded time, sanitizers on.
 # FUZZ_SECONDS sets the fuzzing time (default 60; 0 skips the fuzzer).
 set -euo pipefail
@@ -21,7 +22,7 @@ cmake --build out -j "$jobs"
 ctest --test-dir out --output-on-failure
 
 echo "== 2. sanitizer build (address, undefined) and tests"
-cmake -S . -B out-asan -DCMAKE_BUILD_TYPE=Debug -DDUZEROR_SANITIZE=ON -DDUZEROR_BENCH=OFF
+cmake -S . -B out-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUZEROR_SANITIZE=ON -DDUZEROR_BENCH=OFF
 cmake --build out-asan -j "$jobs"
 ctest --test-dir out-asan --output-on-failure
 

@@ -242,4 +242,63 @@ TEST(Magnitude, RandomAgainstGmp)
     }
 }
 
+// A record followed by guard bytes, to catch a write past its end.
+struct Guarded {
+    DecNum n;
+    unsigned char guard[64];
+};
+
+void ExpectSane(const Guarded &g, const char *what)
+{
+    for (unsigned char c : g.guard) {
+        ASSERT_EQ(c, 0x5A) << what << ": write past the record";
+    }
+    ASSERT_GE(g.n.len, 1) << what;
+    ASSERT_LE(g.n.len, DECNUM_MAX_DIGITS) << what;
+    ASSERT_EQ(std::strlen(g.n.digits), (size_t) g.n.len) << what;
+    ASSERT_TRUE(g.n.len == 1 || g.n.digits[0] != '0') << what << ": not in normal form";
+    for (int i = 0; i < g.n.len; ++i) {
+        ASSERT_TRUE(g.n.digits[i] >= '0' && g.n.digits[i] <= '9') << what;
+    }
+}
+
+#ifdef NDEBUG
+// Without assertions, a call that breaks its precondition still stays
+// inside every buffer and leaves a record in normal form (run under the
+// sanitizers, this also covers the routines' own scratch space).
+TEST(Magnitude, BrokenPreconditionsStayInBounds)
+{
+    const DecNum nines = Num(Nines(1023)), one = Num("1"), five = Num("5"),
+                 big = Num(Nines(512)), zero = Num("0"), ninetyNine = Num("99");
+    Guarded g;
+    std::memset(g.guard, 0x5A, sizeof g.guard);
+
+    DecNumAddMag(&nines, &one, &g.n);
+    ExpectSane(g, "1023 nines + 1");
+    DecNumAddMag(&nines, &nines, &g.n);
+    ExpectSane(g, "1023 nines + 1023 nines");
+    DecNumSubMag(&one, &five, &g.n);
+    ExpectSane(g, "1 - 5");
+    DecNumSubMag(&five, &ninetyNine, &g.n);
+    ExpectSane(g, "5 - 99");
+    DecNumMulMag(&big, &big, &g.n);
+    ExpectSane(g, "512 x 512 digits");
+    DecNumMulMag(&nines, &nines, &g.n);
+    ExpectSane(g, "1023 x 1023 digits");
+    DecNumDivMag(&five, &zero, &g.n);
+    ExpectSane(g, "5 / 0");
+}
+#else
+TEST(MagnitudeDeathTest, BrokenPreconditionsAssert)
+{
+    const DecNum nines = Num(Nines(1023)), one = Num("1"), five = Num("5"),
+                 big = Num(Nines(512)), zero = Num("0");
+    DecNum out;
+    EXPECT_DEATH(DecNumAddMag(&nines, &one, &out), "longer than 1023");
+    EXPECT_DEATH(DecNumSubMag(&one, &five, &out), "");
+    EXPECT_DEATH(DecNumMulMag(&big, &big, &out), "longer than 1023");
+    EXPECT_DEATH(DecNumDivMag(&five, &zero, &out), "division by zero");
+}
+#endif
+
 }  // namespace
