@@ -42,13 +42,8 @@ inline void SkipZeros(const char **p, int *n)
 }
 
 /*
- * Subtracts the digit run m (lm digits) from the digit run r (lr digits),
- * right-aligned, in place.  The caller guarantees lr >= lm and r >= m as
- * numbers.  Eight digits go at a time: each byte holds one digit, and the
- * difference is formed as r + (9 - m) + 1 with a bias of 246 per byte, so
- * that a byte overflows into its neighbour exactly when its decimal digit
- * carries; a byte that did not carry is then lowered by the bias again.
- * The digits stay decimal digits throughout.
+ * Eight digits as one word, the least significant digit in the low byte,
+ * so that a carry out of one byte runs into the next more significant one.
  */
 inline uint64_t LoadDigits(const char *p)
 {
@@ -70,6 +65,15 @@ inline void StoreDigits(char *p, uint64_t v)
 
 const uint64_t kOnes = 0x0101010101010101ull;
 
+/*
+ * Subtracts the digit run m (lm digits) from the digit run r (lr digits),
+ * right-aligned, in place.  The caller guarantees lr >= lm and r >= m as
+ * numbers.  Eight digits go at a time: each byte holds one digit, and the
+ * difference is formed as r + (9 - m) + 1 with a bias of 246 per byte, so
+ * that a byte overflows into its neighbour exactly when its decimal digit
+ * carries; a byte that did not carry is then lowered by the bias again.
+ * The digits stay decimal digits throughout.
+ */
 void SubInPlace(char *r, int lr, const char *m, int lm)
 {
     char *rp = r + lr;
