@@ -2,7 +2,8 @@
 # Builds duZeror and runs every test, stopping at the first failure:
 #   1. release build: GoogleTest (number core against GMP, embedded
 #      interpreter), the tcltest suites through tclsh, the module's exports,
-#      valgrind memcheck of the GoogleTest binaries;
+#      valgrind memcheck of the GoogleTest binaries, the install, the
+#      manual page, and the example script;
 #   2. the same suites built with AddressSanitizer and UBSan (optimised, no
 #      assertions, so that broken preconditions run their release paths);
 #   3. the libFuzzer target (clang) for a bounded time, sanitizers on.
@@ -20,6 +21,8 @@ echo "== 1. release build and tests"
 cmake -S . -B out -DCMAKE_BUILD_TYPE=Release
 cmake --build out -j "$jobs"
 ctest --test-dir out --output-on-failure
+# The README's example command, so that it keeps working.
+cmake --build out --target example
 
 echo "== 2. sanitizer build (address, undefined) and tests"
 cmake -S . -B out-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUZEROR_SANITIZE=ON -DDUZEROR_BENCH=OFF
