@@ -67,18 +67,16 @@ proc timeit {engine op a b n} {
     expr {[clock microseconds] - $t0}
 }
 
-# Median over the rounds of the per-operation time in microseconds, the
-# cost of making the operands subtracted.
+# Per-operation time in microseconds, the cost of making the operands
+# subtracted.
 proc measure {engine op a b} {
     global opt
     # Pure-Tcl bignum takes up to a second per operation at 1000 digits.
     set rounds [expr {$engine eq "bignum" ? min(3, $opt(-rounds)) : $opt(-rounds)}]
-    set ca $a
-    set cb $b
     # Calibrate: enough operations to fill the budget of one round.
     set n 1
     while {1} {
-        set t [timeit $engine $op $ca $cb $n]
+        set t [timeit $engine $op $a $b $n]
         if {$t >= $opt(-budget) * 1000 || $n >= (1 << 22)} break
         set n [expr {$t < 1000 ? $n * 10 : max($n * 2, int($n * $opt(-budget) * 1000.0 / $t))}]
     }
@@ -87,8 +85,8 @@ proc measure {engine op a b} {
     set times {}
     set bases {}
     for {set round 0} {$round < $rounds} {incr round} {
-        lappend times [timeit $engine $op $ca $cb $n]
-        lappend bases [timeit empty $op $ca $cb $n]
+        lappend times [timeit $engine $op $a $b $n]
+        lappend bases [timeit empty $op $a $b $n]
     }
     set t [lindex [lsort -integer $times] [expr {$rounds / 2}]]
     set base [lindex [lsort -integer $bases] [expr {$rounds / 2}]]

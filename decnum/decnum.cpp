@@ -66,13 +66,25 @@ inline void StoreDigits(char *p, uint64_t v)
 const uint64_t kOnes = 0x0101010101010101ull;
 
 /*
+ * Adds two words of eight digit values (0 to 9 a byte) and a carry of 0 or
+ * 1, as decimal: with a bias of 246 a byte, a byte overflows into its
+ * neighbour exactly when its decimal digit carries; a byte that did not
+ * carry is then lowered by the bias again.  Returns the eight sum digits
+ * as ASCII and sets *carry to the carry out of the top digit.
+ */
+inline uint64_t AddEight(uint64_t x, uint64_t y, int *carry)
+{
+    uint64_t s;
+    *carry = __builtin_add_overflow(x + y, 0xF6 * kOnes + (uint64_t) *carry, &s);
+    s -= ((s >> 7) & kOnes) * 0xF6;
+    return s + '0' * kOnes;
+}
+
+/*
  * Subtracts the digit run m (lm digits) from the digit run r (lr digits),
  * right-aligned, in place.  The caller guarantees lr >= lm and r >= m as
- * numbers.  Eight digits go at a time: each byte holds one digit, and the
- * difference is formed as r + (9 - m) + 1 with a bias of 246 per byte, so
- * that a byte overflows into its neighbour exactly when its decimal digit
- * carries; a byte that did not carry is then lowered by the bias again.
- * The digits stay decimal digits throughout.
+ * numbers.  Eight digits go at a time, as r + (9 - m) + 1: the decimal
+ * carry of that sum is the absence of a borrow.
  */
 void SubInPlace(char *r, int lr, const char *m, int lm)
 {
@@ -85,13 +97,10 @@ void SubInPlace(char *r, int lr, const char *m, int lm)
         rp -= 8;
         mp -= 8;
         n -= 8;
-        uint64_t x = LoadDigits(rp) - '0' * kOnes;        /* 0..9 per byte */
-        uint64_t y = '9' * kOnes - LoadDigits(mp);        /* 9 - digit */
-        uint64_t s;
-        bool carry = __builtin_add_overflow(x + y, 0xF6 * kOnes + (uint64_t) (1 - borrow), &s);
-        s -= ((s >> 7) & kOnes) * 0xF6;
-        StoreDigits(rp, s + '0' * kOnes);
-        borrow = !carry;
+        int carry = 1 - borrow;
+        StoreDigits(rp, AddEight(LoadDigits(rp) - '0' * kOnes,
+                                 '9' * kOnes - LoadDigits(mp), &carry));
+        borrow = 1 - carry;
     }
     while (n > 0) {
         --rp;
@@ -116,8 +125,7 @@ void SubInPlace(char *r, int lr, const char *m, int lm)
  * Writes the sum of the digit runs x (lx digits) and y (ly digits), with
  * lx >= ly, so that it ends just before `end`, and returns its length (lx
  * or lx + 1).  The caller leaves room for lx + 1 digits before `end`; the
- * runs may overlap that room only if they lie at or after `end`.  Same
- * eight-digit scheme as SubInPlace, without the complement.
+ * runs may overlap that room only if they lie at or after `end`.
  */
 int AddRuns(char *end, const char *x, int lx, const char *y, int ly)
 {
@@ -132,12 +140,8 @@ int AddRuns(char *end, const char *x, int lx, const char *y, int ly)
         yp -= 8;
         op -= 8;
         n -= 8;
-        uint64_t t = LoadDigits(xp) + LoadDigits(yp) - 2 * '0' * kOnes;
-        uint64_t s;
-        bool out = __builtin_add_overflow(t, 0xF6 * kOnes + (uint64_t) carry, &s);
-        s -= ((s >> 7) & kOnes) * 0xF6;
-        StoreDigits(op, s + '0' * kOnes);
-        carry = out;
+        StoreDigits(op, AddEight(LoadDigits(xp) - '0' * kOnes,
+                                 LoadDigits(yp) - '0' * kOnes, &carry));
     }
     while (n > 0) {
         --xp;
@@ -165,16 +169,6 @@ int AddRuns(char *end, const char *x, int lx, const char *y, int ly)
         *--op = '1';
     }
     return (int) (end - op);
-}
-
-/* dst = a + b for the divisor's multiples; dst has room for the sum. */
-int AddDigits(char *dst, const char *a, int la, const char *b, int lb)
-{
-    char buf[kCap + 2];
-    int n = la >= lb ? AddRuns(buf + kCap + 1, a, la, b, lb)
-                     : AddRuns(buf + kCap + 1, b, lb, a, la);
-    memcpy(dst, buf + kCap + 1 - n, (size_t) n);
-    return n;
 }
 
 } // namespace
@@ -331,17 +325,20 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         return;
     }
     /*
-     * The divisor's multiples 1 to 9, made once by repeated addition.  Each
-     * has room for one digit more than a record, so nine times a divisor
-     * of 1023 digits fits as well.
+     * The divisor's multiples 1 to 9, made once by repeated addition.  A
+     * row holds 1024 digits with no terminator (the lengths are kept
+     * apart), one more than a record, so nine times a divisor of 1023
+     * digits fits as well.
      */
     const int lb = b->len;
-    char mult[10][kCap + 2];
+    char room[10][kCap + 1];
+    const char *mult[10];
     int mlen[10];
-    memcpy(mult[1], b->digits, (size_t) lb);
+    mult[1] = b->digits;
     mlen[1] = lb;
     for (int k = 2; k <= 9; ++k) {
-        mlen[k] = AddDigits(mult[k], mult[k - 1], mlen[k - 1], b->digits, lb);
+        mlen[k] = AddRuns(room[k] + kCap + 1, mult[k - 1], mlen[k - 1], b->digits, lb);
+        mult[k] = room[k] + kCap + 1 - mlen[k];
     }
 
     /*

@@ -262,43 +262,34 @@ void ExpectSane(const Guarded &g, const char *what)
     }
 }
 
+// Calls that break a precondition.  A debug build asserts; without
+// assertions each call stays inside every buffer and leaves a record in
+// normal form (under the sanitizers this also covers the routines' own
+// scratch space).
+TEST(MagnitudeDeathTest, BrokenPreconditions)
+{
+    struct Case { const char *what; MagFn fn; std::string a, b; const char *assertion; };
+    const Case cases[] = {
+        {"1023 nines + 1", DecNumAddMag, Nines(1023), "1", "longer than 1023"},
+        {"1023 nines + 1023 nines", DecNumAddMag, Nines(1023), Nines(1023), "longer than 1023"},
+        {"1 - 5", DecNumSubMag, "1", "5", "CompareMag"},
+        {"5 - 99", DecNumSubMag, "5", "99", "CompareMag"},
+        {"512 x 512 digits", DecNumMulMag, Nines(512), Nines(512), "longer than 1023"},
+        {"1023 x 1023 digits", DecNumMulMag, Nines(1023), Nines(1023), "longer than 1023"},
+        {"5 / 0", DecNumDivMag, "5", "0", "division by zero"},
+    };
+    for (const Case &c : cases) {
+        const DecNum a = Num(c.a), b = Num(c.b);
+        Guarded g;
+        std::memset(g.guard, 0x5A, sizeof g.guard);
 #ifdef NDEBUG
-// Without assertions, a call that breaks its precondition still stays
-// inside every buffer and leaves a record in normal form (run under the
-// sanitizers, this also covers the routines' own scratch space).
-TEST(Magnitude, BrokenPreconditionsStayInBounds)
-{
-    const DecNum nines = Num(Nines(1023)), one = Num("1"), five = Num("5"),
-                 big = Num(Nines(512)), zero = Num("0"), ninetyNine = Num("99");
-    Guarded g;
-    std::memset(g.guard, 0x5A, sizeof g.guard);
-
-    DecNumAddMag(&nines, &one, &g.n);
-    ExpectSane(g, "1023 nines + 1");
-    DecNumAddMag(&nines, &nines, &g.n);
-    ExpectSane(g, "1023 nines + 1023 nines");
-    DecNumSubMag(&one, &five, &g.n);
-    ExpectSane(g, "1 - 5");
-    DecNumSubMag(&five, &ninetyNine, &g.n);
-    ExpectSane(g, "5 - 99");
-    DecNumMulMag(&big, &big, &g.n);
-    ExpectSane(g, "512 x 512 digits");
-    DecNumMulMag(&nines, &nines, &g.n);
-    ExpectSane(g, "1023 x 1023 digits");
-    DecNumDivMag(&five, &zero, &g.n);
-    ExpectSane(g, "5 / 0");
-}
+        (void) c.assertion;
+        c.fn(&a, &b, &g.n);
+        ExpectSane(g, c.what);
 #else
-TEST(MagnitudeDeathTest, BrokenPreconditionsAssert)
-{
-    const DecNum nines = Num(Nines(1023)), one = Num("1"), five = Num("5"),
-                 big = Num(Nines(512)), zero = Num("0");
-    DecNum out;
-    EXPECT_DEATH(DecNumAddMag(&nines, &one, &out), "longer than 1023");
-    EXPECT_DEATH(DecNumSubMag(&one, &five, &out), "");
-    EXPECT_DEATH(DecNumMulMag(&big, &big, &out), "longer than 1023");
-    EXPECT_DEATH(DecNumDivMag(&five, &zero, &out), "division by zero");
-}
+        EXPECT_DEATH(c.fn(&a, &b, &g.n), c.assertion) << c.what;
 #endif
+    }
+}
 
 }  // namespace
