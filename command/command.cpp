@@ -1,12 +1,11 @@
 /*
  * command.cpp --
  *
- *	ZorbeObjCmd, the comparisons and ZorbeSetError.
+ *	ZorbeObjCmd and the comparisons.
  */
 
 #include "command/command.h"
 
-#include <stdarg.h>
 #include <string.h>
 
 namespace {
@@ -16,46 +15,6 @@ const char *const operatorTable[] = {
 };
 
 } // namespace
-
-int ZorbeSetError(Tcl_Interp *interp, const char *format, ...)
-{
-    if (interp == NULL || format == NULL) {
-        return TCL_ERROR;
-    }
-    /*
-     * A fresh object rather than the current result: that result may still
-     * sit in the expression evaluator's working list and must keep its
-     * value.
-     */
-    Tcl_Obj *msg = Tcl_NewObj();
-    va_list ap;
-    va_start(ap, format);
-    const char *chunk = format;
-    const char *p = format;
-    while (*p != '\0') {
-        if (p[0] == '%' && p[1] == 'O') {
-            if (p > chunk) {
-                Tcl_AppendToObj(msg, chunk, (int) (p - chunk));
-            }
-            Tcl_Obj *obj = va_arg(ap, Tcl_Obj *);
-            if (obj != NULL) {
-                int len;
-                const char *s = Tcl_GetStringFromObj(obj, &len);
-                Tcl_AppendToObj(msg, s, len);
-            }
-            p += 2;
-            chunk = p;
-        } else {
-            ++p;
-        }
-    }
-    if (p > chunk) {
-        Tcl_AppendToObj(msg, chunk, (int) (p - chunk));
-    }
-    va_end(ap);
-    Tcl_SetObjResult(interp, msg);
-    return TCL_ERROR;
-}
 
 int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
                 Tcl_Obj *const objv[])
@@ -77,8 +36,8 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
         return TCL_ERROR;
     }
 
-    int len1;
-    int len2;
+    Tcl_Size len1;
+    Tcl_Size len2;
     const char *s1 = Tcl_GetStringFromObj(objv[1], &len1);
     const char *s2 = Tcl_GetStringFromObj(objv[3], &len2);
     if (len1 > DECNUM_MAX_DIGITS || len2 > DECNUM_MAX_DIGITS) {

@@ -12,6 +12,11 @@
 
 #include "decnum/decnum.h"
 
+/* Tcl 9 counts lengths in Tcl_Size; Tcl 8's headers before 8.7 know int. */
+#if !defined(TCL_SIZE_MAX)
+typedef int Tcl_Size;
+#endif
+
 /* Indices into the operator table, in the order of the table. */
 enum ZorbeOperator {
     ZORBE_ADD, ZORBE_SUB, ZORBE_MUL, ZORBE_DIV,

@@ -60,7 +60,7 @@ int ZorbeEvalExpr(Tcl_Interp *interp, Tcl_Obj *expr)
     Tcl_ListObjAppendElement(NULL, work, Tcl_NewStringObj(")", 1));
 
     for (;;) {
-        int n;
+        Tcl_Size n;
         Tcl_Obj **elems;
         Tcl_ListObjGetElements(NULL, work, &n, &elems);
         if (n == 1) {
