@@ -39,7 +39,7 @@ int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
         /* Judged on the lengths alone, whatever the signs. */
         int longer = a->len > b->len ? a->len : b->len;
         if (longer + 1 > DECNUM_MAX_DIGITS) {
-            return ZorbeSetError(interp,
+            return ZorbeSetErrorCode(interp, ZORBE_CODE_RESULT,
                     "Result too long in expression '%O %O %O'",
                     objv[1], objv[2], objv[3]);
         }
@@ -60,7 +60,7 @@ int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
     }
     case ZORBE_MUL:
         if (a->len + b->len > DECNUM_MAX_DIGITS) {
-            return ZorbeSetError(interp,
+            return ZorbeSetErrorCode(interp, ZORBE_CODE_RESULT,
                     "Result too long in expression '%O %O %O'",
                     objv[1], objv[2], objv[3]);
         }
@@ -73,7 +73,7 @@ int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
         break;
     default: { /* ZORBE_DIV */
         if (IsZero(b)) {
-            return ZorbeSetError(interp,
+            return ZorbeSetErrorCode(interp, ZORBE_CODE_DIVZERO,
                     "Division by in expression '%O %O %O'",
                     objv[1], objv[2], objv[3]);
         }

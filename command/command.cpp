@@ -41,11 +41,13 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     const char *s1 = Tcl_GetStringFromObj(objv[1], &len1);
     const char *s2 = Tcl_GetStringFromObj(objv[3], &len2);
     if (len1 > DECNUM_MAX_DIGITS || len2 > DECNUM_MAX_DIGITS) {
-        return ZorbeSetError(interp, "Value too long in expression '%O %O %O'",
+        return ZorbeSetErrorCode(interp, ZORBE_CODE_TOOLONG,
+                "Value too long in expression '%O %O %O'",
                              objv[1], objv[2], objv[3]);
     }
     if (DecNumParse(s1, &a) != 0 || DecNumParse(s2, &b) != 0) {
-        return ZorbeSetError(interp, "Syntax error in expression '%O %O %O'",
+        return ZorbeSetErrorCode(interp, ZORBE_CODE_SYNTAX,
+                "Syntax error in expression '%O %O %O'",
                              objv[1], objv[2], objv[3]);
     }
     if (index <= ZORBE_DIV) {

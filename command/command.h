@@ -40,6 +40,20 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
 int ZorbeSetError(Tcl_Interp *interp, const char *format, ...);
 
 /*
+ * ZorbeSetError that also sets the interpreter's errorCode to `code`, a
+ * Tcl list given as text (one of the ZORBE_CODE_ values below).
+ */
+int ZorbeSetErrorCode(Tcl_Interp *interp, const char *code,
+                      const char *format, ...);
+
+/* The errorCode of each of zorbe's own messages. */
+#define ZORBE_CODE_TOOLONG "DUZEROR VALUE TOOLONG"
+#define ZORBE_CODE_SYNTAX  "DUZEROR VALUE SYNTAX"
+#define ZORBE_CODE_RESULT  "ARITH IOVERFLOW {result too long}"
+#define ZORBE_CODE_DIVZERO "ARITH DIVZERO {divide by zero}"
+#define ZORBE_CODE_EXPR    "DUZEROR EXPR SYNTAX"
+
+/*
  * "+", "-", "*" or "/" on the parsed operands a and b; objv holds the
  * command's words for the messages.  Appends the result to the (empty)
  * interpreter result.  Returns TCL_OK or TCL_ERROR.

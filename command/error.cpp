@@ -1,50 +1,157 @@
 /*
  * error.cpp --
  *
- *	ZorbeSetError, the one way in which the command layer reports an
- *	error.
+ *	ZorbeSetError and ZorbeSetErrorCode, the one way in which the command
+ *	layer reports an error.
  */
 
 #include "command/command.h"
 
+#include <limits.h>
 #include <stdarg.h>
+#include <stdint.h>
+#include <string.h>
 
-int ZorbeSetError(Tcl_Interp *interp, const char *format, ...)
+namespace {
+
+/*
+ * The longest string a Tcl value may hold.  A message that would be longer
+ * quotes shortened words instead: Tcl ends the process rather than build a
+ * larger one.
+ */
+#if TCL_MAJOR_VERSION >= 9
+const uint64_t kMaxValue = (uint64_t) TCL_SIZE_MAX;
+#else
+const uint64_t kMaxValue = (uint64_t) INT_MAX;
+#endif
+
+/* A shortened word keeps this many leading bytes, then "...". */
+const Tcl_Size kCutKeep = 200;
+const char kCutMark[] = "...";
+const Tcl_Size kCutMarkLen = 3;
+
+/* Pieces of one message: the literal runs of the format and the words. */
+const int kMaxPieces = 16;
+
+struct Piece {
+    const char *bytes;
+    Tcl_Size len;
+    bool word;
+    bool shortened;
+};
+
+/*
+ * Where to cut a word of `len` bytes so that `keep` bytes at most stay and
+ * no UTF-8 sequence is split: back up over continuation bytes.
+ */
+Tcl_Size CutPoint(const char *s, Tcl_Size len, Tcl_Size keep)
+{
+    if (len <= keep) {
+        return len;
+    }
+    Tcl_Size cut = keep;
+    while (cut > 0 && ((unsigned char) s[cut] & 0xC0) == 0x80) {
+        --cut;
+    }
+    return cut;
+}
+
+int SetMessage(Tcl_Interp *interp, const char *code, const char *format,
+               va_list ap)
 {
     if (interp == NULL || format == NULL) {
         return TCL_ERROR;
     }
-    /*
-     * A fresh object rather than the current result: that result may still
-     * sit in the expression evaluator's working list and must keep its
-     * value.
-     */
-    Tcl_Obj *msg = Tcl_NewObj();
-    va_list ap;
-    va_start(ap, format);
+
+    /* Split the format into literal runs and the strings of its %O words. */
+    Piece pieces[kMaxPieces];
+    int n = 0;
     const char *chunk = format;
     const char *p = format;
-    while (*p != '\0') {
-        if (p[0] == '%' && p[1] == 'O') {
-            if (p > chunk) {
-                Tcl_AppendToObj(msg, chunk, (int) (p - chunk));
-            }
-            Tcl_Obj *obj = va_arg(ap, Tcl_Obj *);
-            if (obj != NULL) {
-                Tcl_Size len;
-                const char *s = Tcl_GetStringFromObj(obj, &len);
-                Tcl_AppendToObj(msg, s, len);
-            }
-            p += 2;
-            chunk = p;
-        } else {
+    for (;;) {
+        bool end = (*p == '\0');
+        bool conv = !end && p[0] == '%' && p[1] == 'O';
+        if ((end || conv) && p > chunk && n < kMaxPieces) {
+            pieces[n++] = {chunk, (Tcl_Size) (p - chunk), false, false};
+        }
+        if (end) {
+            break;
+        }
+        if (!conv) {
             ++p;
+            continue;
+        }
+        Tcl_Obj *obj = va_arg(ap, Tcl_Obj *);
+        if (obj != NULL && n < kMaxPieces) {
+            Tcl_Size len;
+            const char *s = Tcl_GetStringFromObj(obj, &len);
+            pieces[n++] = {s, len, true, false};
+        }
+        p += 2;
+        chunk = p;
+    }
+
+    uint64_t total = 0;
+    for (int i = 0; i < n; ++i) {
+        total += (uint64_t) pieces[i].len;
+    }
+    if (total > kMaxValue) {
+        total = 0;
+        for (int i = 0; i < n; ++i) {
+            Piece &pc = pieces[i];
+            if (pc.word && pc.len > kCutKeep) {
+                pc.len = CutPoint(pc.bytes, pc.len, kCutKeep);
+                pc.shortened = true;
+                total += (uint64_t) kCutMarkLen;
+            }
+            total += (uint64_t) pc.len;
         }
     }
-    if (p > chunk) {
-        Tcl_AppendToObj(msg, chunk, (int) (p - chunk));
+
+    /*
+     * The bytes go straight into a new object of the final length, so that
+     * the message holds the words' bytes exactly (appending would let Tcl 9
+     * re-encode bytes of 0x80 and above), and no larger buffer is ever
+     * built.  A fresh object rather than the current result: that result
+     * may still sit in the expression evaluator's working storage and must
+     * keep its value.
+     */
+    Tcl_Obj *msg = Tcl_NewObj();
+    Tcl_SetObjLength(msg, (Tcl_Size) total);
+    char *dst = Tcl_GetString(msg);
+    for (int i = 0; i < n; ++i) {
+        const Piece &pc = pieces[i];
+        memcpy(dst, pc.bytes, (size_t) pc.len);
+        dst += pc.len;
+        if (pc.shortened) {
+            memcpy(dst, kCutMark, (size_t) kCutMarkLen);
+            dst += kCutMarkLen;
+        }
     }
-    va_end(ap);
     Tcl_SetObjResult(interp, msg);
+    if (code != NULL) {
+        Tcl_SetObjErrorCode(interp, Tcl_NewStringObj(code, -1));
+    }
     return TCL_ERROR;
+}
+
+} // namespace
+
+int ZorbeSetError(Tcl_Interp *interp, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int rc = SetMessage(interp, NULL, format, ap);
+    va_end(ap);
+    return rc;
+}
+
+int ZorbeSetErrorCode(Tcl_Interp *interp, const char *code,
+                      const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int rc = SetMessage(interp, code, format, ap);
+    va_end(ap);
+    return rc;
 }

@@ -107,7 +107,7 @@ int ZorbeEvalExpr(Tcl_Interp *interp, Tcl_Obj *expr)
         Tcl_ListObjReplace(NULL, work, k - 1, 3, 1, &value);
     }
 
-    ZorbeSetError(interp, "Syntax error in expression '%O'", expr);
+    ZorbeSetErrorCode(interp, ZORBE_CODE_EXPR, "Syntax error in expression '%O'", expr);
     Tcl_DecrRefCount(work);
     return 1;
 }
