@@ -4,6 +4,7 @@
 #include <tcl.h>
 
 #include <string>
+#include <vector>
 
 extern "C" int Duzeror_Init(Tcl_Interp *interp);
 extern "C" int Duzeror_SafeInit(Tcl_Interp *interp);
@@ -57,6 +58,34 @@ TEST_F(Embedded, SafeInterpreter)
     ASSERT_EQ(Duzeror_SafeInit(safe), TCL_OK) << Tcl_GetStringResult(safe);
     EXPECT_EQ(Eval("s eval {zorbe 12 * -3}"), "-36");
     EXPECT_EQ(Eval("s issafe"), "1");
+}
+
+// Bytes that are not UTF-8 can reach the command from C.  Tcl hands them out
+// as they are, and a message quotes them unchanged, whatever the Tcl.
+TEST_F(Embedded, MessagesQuoteTheWordsBytes)
+{
+    ASSERT_EQ(Duzeror_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
+    const std::string word = "\x80\xff" "7";
+    struct Case {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {{"zorbe", word, "+", "1"}, "Syntax error in expression '" + word + " + 1'"},
+        {{"zorbe", "1", "/", word}, "Syntax error in expression '1 / " + word + "'"},
+        {{"zorbe", "1 * " + word}, "Syntax error in expression '1 * " + word + "'"},
+    };
+    for (const Case &c : cases) {
+        std::vector<Tcl_Obj *> objv;
+        for (const std::string &w : c.words) {
+            objv.push_back(Tcl_NewStringObj(w.data(), (int) w.size()));
+            Tcl_IncrRefCount(objv.back());
+        }
+        EXPECT_EQ(Tcl_EvalObjv(interp, (int) objv.size(), objv.data(), 0), TCL_ERROR);
+        EXPECT_EQ(std::string(Tcl_GetString(Tcl_GetObjResult(interp))), c.message);
+        for (Tcl_Obj *obj : objv) {
+            Tcl_DecrRefCount(obj);
+        }
+    }
 }
 
 TEST_F(Embedded, NullInterpreter)
