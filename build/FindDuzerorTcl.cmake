@@ -87,19 +87,26 @@ if(TCL_INCLUDE_PATH AND EXISTS "${TCL_INCLUDE_PATH}/tcl.h")
 endif()
 
 if(DEFINED TCL_VERSION)
-  # The library, the stub library and tclsh of the version found, looked
-  # for first beside the headers' prefix (a Tcl installed under /opt).
+  # The library, the stub library and tclsh of the version found: files
+  # named with the version first, beside the headers' prefix first (a Tcl
+  # installed under /opt), then unversioned names.
   string(REPLACE "." "" _dz_nodot "${TCL_VERSION}")
   get_filename_component(_dz_prefix "${TCL_INCLUDE_PATH}" DIRECTORY)
   if(_dz_prefix MATCHES "/include$")
     get_filename_component(_dz_prefix "${_dz_prefix}" DIRECTORY)
   endif()
-  find_library(TCL_LIBRARY NAMES tcl${TCL_VERSION} tcl${_dz_nodot} tcl
-               HINTS ${_dz_prefix}/lib DOC "The Tcl library")
-  find_library(TCL_STUB_LIBRARY NAMES tclstub${TCL_VERSION} tclstub${_dz_nodot} tclstub
-               HINTS ${_dz_prefix}/lib DOC "The Tcl stub library")
-  find_program(TCL_TCLSH NAMES tclsh${TCL_VERSION} tclsh${_dz_nodot} tclsh
-               HINTS ${_dz_prefix}/bin DOC "The tclsh that runs the tests")
+  foreach(_dz_names "tcl${TCL_VERSION};tcl${_dz_nodot}" "tcl")
+    find_library(TCL_LIBRARY NAMES ${_dz_names} NAMES_PER_DIR
+                 HINTS ${_dz_prefix}/lib DOC "The Tcl library")
+  endforeach()
+  foreach(_dz_names "tclstub${TCL_VERSION};tclstub${_dz_nodot}" "tclstub")
+    find_library(TCL_STUB_LIBRARY NAMES ${_dz_names} NAMES_PER_DIR
+                 HINTS ${_dz_prefix}/lib DOC "The Tcl stub library")
+  endforeach()
+  foreach(_dz_names "tclsh${TCL_VERSION};tclsh${_dz_nodot}" "tclsh")
+    find_program(TCL_TCLSH NAMES ${_dz_names} NAMES_PER_DIR
+                 HINTS ${_dz_prefix}/bin DOC "The tclsh that runs the tests")
+  endforeach()
 endif()
 
 # Remember what the search itself chose (see DUZEROR_TCL_VERSION above).

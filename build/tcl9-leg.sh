@@ -12,7 +12,8 @@
 #      run the whole CTest suite (tcltest suite through that tclsh, embedded
 #      interpreter, threads, Safe Base, install, manual page, ...) with
 #      DUZEROR_NO_SKIP=1, and the example script;
-#   2. install both builds into one temporary prefix and check, from tclsh8.6
+#   2. check that Tcl 9's headers with Tcl 8's tclsh are refused;
+#   3. install both builds into one temporary prefix and check, from tclsh8.6
 #      and tclsh9.0, package require and a computation, directly and in a
 #      safe interpreter, each loading its own binary from the shared folder.
 # TCL9_VERSION and TCL8_VERSION (default 9.0 and 8.6) choose other versions.
@@ -27,6 +28,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export DUZEROR_NO_SKIP=1
 
 fail() { echo "tcl9-leg: $*" >&2; exit 1; }
+trap 'echo "tcl9-leg: failed (exit $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
 for sh in "tclsh$tcl9" "tclsh$tcl8"; do
   command -v "$sh" >/dev/null || fail "no $sh on PATH (Debian: tcl${tcl9}-dev and tcl${tcl8}-dev)"
 done
@@ -47,9 +49,20 @@ for leg in "9:$tcl9" "8:$tcl8"; do
   cmake --build "$out" --target example
 done
 
-echo "== both builds installed into one folder, used from tclsh$tcl8 and tclsh$tcl9"
+echo "== a mixed configuration is refused"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+inc9=$(sed -n 's/^TCL_INCLUDE_PATH:PATH=//p' out-tcl9/CMakeCache.txt)
+sh8=$(sed -n 's/^TCL_TCLSH:FILEPATH=//p' out-tcl8/CMakeCache.txt)
+if cmake -S . -B "$tmp/mixed" -DTCL_INCLUDE_PATH="$inc9" -DTCL_TCLSH="$sh8" \
+         -DDUZEROR_TESTS=OFF >"$tmp/mixed.log" 2>&1; then
+  fail "Tcl $tcl9 headers with tclsh$tcl8 configured without complaint"
+fi
+for setting in TCL_INCLUDE_PATH TCL_LIBRARY TCL_STUB_LIBRARY TCL_TCLSH; do
+  grep -q "$setting" "$tmp/mixed.log" || { cat "$tmp/mixed.log"; fail "the refusal does not name $setting"; }
+done
+
+echo "== both builds installed into one folder, used from tclsh$tcl8 and tclsh$tcl9"
 cmake --install out-tcl8 --prefix "$tmp/prefix" >/dev/null
 cmake --install out-tcl9 --prefix "$tmp/prefix" >/dev/null
 folders=$(find "$tmp/prefix" -type d -name duZeror1.0)
