@@ -172,9 +172,13 @@ if(_dz_mixed)
     "for one version.")
 endif()
 
+if(DUZEROR_TCL_VERSION)
+  set(_dz_reason "Tcl ${DUZEROR_TCL_VERSION}'s development files were not found (Debian: tcl${DUZEROR_TCL_VERSION}-dev). For a Tcl elsewhere set TCL_INCLUDE_PATH, TCL_LIBRARY, TCL_STUB_LIBRARY and TCL_TCLSH")
+else()
+  set(_dz_reason "duZeror needs Tcl's development files (Debian: tcl-dev, or tcl9.0-dev with -DDUZEROR_TCL_VERSION=9.0). For a Tcl elsewhere set TCL_INCLUDE_PATH, TCL_LIBRARY, TCL_STUB_LIBRARY and TCL_TCLSH")
+endif()
 include(FindPackageHandleStandardArgs)
 find_package_handle_standard_args(DuzerorTcl
   REQUIRED_VARS TCL_INCLUDE_PATH TCL_STUB_LIBRARY TCL_LIBRARY TCL_TCLSH
   VERSION_VAR TCL_VERSION
-  REASON_FAILURE_MESSAGE
-    "duZeror needs Tcl's development files (Debian: tcl-dev, or tcl9.0-dev for Tcl 9), or set TCL_INCLUDE_PATH, TCL_LIBRARY, TCL_STUB_LIBRARY and TCL_TCLSH, or DUZEROR_TCL_VERSION")
+  REASON_FAILURE_MESSAGE "${_dz_reason}")
