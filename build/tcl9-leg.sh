@@ -58,6 +58,8 @@ if cmake -S . -B "$tmp/mixed" -DTCL_INCLUDE_PATH="$inc9" -DTCL_TCLSH="$sh8" \
          -DDUZEROR_TESTS=OFF >"$tmp/mixed.log" 2>&1; then
   fail "Tcl $tcl9 headers with tclsh$tcl8 configured without complaint"
 fi
+grep -q "TCL_TCLSH=$sh8 is Tcl $tcl8" "$tmp/mixed.log" \
+  || { cat "$tmp/mixed.log"; fail "the configure step failed, but not for the mixed tclsh"; }
 for setting in TCL_INCLUDE_PATH TCL_LIBRARY TCL_STUB_LIBRARY TCL_TCLSH; do
   grep -q "$setting" "$tmp/mixed.log" || { cat "$tmp/mixed.log"; fail "the refusal does not name $setting"; }
 done
