@@ -4,17 +4,19 @@
 #
 #   tclsh tests/all.tcl ?tcltest options such as -match or -verbose?
 #
-# DUZEROR_LIBRARY names the built library; TCLLIBPATH must reach its
-# pkgIndex.tcl for the package require tests.  CTest sets both.  With
+# DUZEROR_LIBRARY names the built library (duZeror10.so for Tcl 8,
+# tcl9duZeror10.so for Tcl 9, run by that Tcl's tclsh); TCLLIBPATH must reach
+# its pkgIndex.tcl for the package require tests.  CTest sets both.  With
 # DUZEROR_NO_SKIP=1 a skipped test (say, for want of the Thread package)
-# counts as a failure.
+# counts as a failure, on every Tcl.
 
 set here [file dirname [file normalize [info script]]]
 if {![info exists env(DUZEROR_LIBRARY)]} {
-    puts stderr "all.tcl: set DUZEROR_LIBRARY to the built duZeror10 library"
+    puts stderr "all.tcl: set DUZEROR_LIBRARY to the built duZeror10 (Tcl 8) or tcl9duZeror10 (Tcl 9) library"
     exit 2
 }
 set tclsh [info nameofexecutable]
+puts "Tcl [info patchlevel] ($tclsh), library $env(DUZEROR_LIBRARY)"
 set passed 0
 set failed 0
 set skipped 0

@@ -6,7 +6,7 @@ namespace import ::tcltest::*
 configure {*}$argv
 
 if {![info exists ::env(DUZEROR_LIBRARY)]} {
-    error "set DUZEROR_LIBRARY to the built duZeror10 library"
+    error "set DUZEROR_LIBRARY to the built duZeror10 (Tcl 8) or tcl9duZeror10 (Tcl 9) library"
 }
 set ::lib $::env(DUZEROR_LIBRARY)
 if {![llength [info commands zorbe]]} {

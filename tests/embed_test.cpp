@@ -11,6 +11,25 @@ extern "C" int Duzeror_SafeInit(Tcl_Interp *interp);
 
 namespace {
 
+// Tcl wants to know its executable before the first interpreter (Tcl 9
+// sets up its encodings there).
+class TclProcess : public ::testing::Environment {
+public:
+    void SetUp() override { Tcl_FindExecutable(nullptr); }
+};
+const ::testing::Environment *const tclProcess =
+    ::testing::AddGlobalTestEnvironment(new TclProcess);
+
+// Tcl 8.7 and 9 name it Tcl_CreateChild; Tcl 8.6 and older Tcl_CreateSlave.
+Tcl_Interp *CreateChild(Tcl_Interp *interp, const char *name, int isSafe)
+{
+#if TCL_MAJOR_VERSION > 8 || (TCL_MAJOR_VERSION == 8 && TCL_MINOR_VERSION >= 7)
+    return Tcl_CreateChild(interp, name, isSafe);
+#else
+    return Tcl_CreateSlave(interp, name, isSafe);
+#endif
+}
+
 class Embedded : public ::testing::Test {
 protected:
     void SetUp() override
@@ -53,7 +72,7 @@ TEST_F(Embedded, OtherVersionAlreadyProvided)
 
 TEST_F(Embedded, SafeInterpreter)
 {
-    Tcl_Interp *safe = Tcl_CreateSlave(interp, "s", 1);
+    Tcl_Interp *safe = CreateChild(interp, "s", 1);
     ASSERT_NE(safe, nullptr);
     ASSERT_EQ(Duzeror_SafeInit(safe), TCL_OK) << Tcl_GetStringResult(safe);
     EXPECT_EQ(Eval("s eval {zorbe 12 * -3}"), "-36");
@@ -86,6 +105,16 @@ TEST_F(Embedded, MessagesQuoteTheWordsBytes)
             Tcl_DecrRefCount(obj);
         }
     }
+}
+
+// The library linked here is the Tcl of the headers the package was built
+// against, so this is the Tcl whose stub table Duzeror_Init binds.
+TEST_F(Embedded, RunsOnTheTclOfItsHeaders)
+{
+    ASSERT_EQ(Duzeror_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
+    EXPECT_EQ(Eval("info tclversion"), TCL_VERSION);
+    EXPECT_EQ(Eval("zorbe [string repeat 9 40] * -[string repeat 9 40]"),
+              Eval("expr {[string repeat 9 40] * -[string repeat 9 40]}"));
 }
 
 TEST_F(Embedded, NullInterpreter)

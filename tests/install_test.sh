@@ -27,13 +27,26 @@ proc expect {what got want} {
     }
 }
 expect "package require" [package require duZeror] 1.0
-expect "loaded from the prefix" \
-    [string match "*[file join $pkgfolder duZeror10]*" [package ifneeded duZeror 1.0]] 1
+# Tcl 9 loads its own binary, named after Tcl's convention for Tcl 9.
+if {[package vsatisfies [package provide Tcl] 9]} {
+    set binary tcl9duZeror10[info sharedlibextension]
+} else {
+    set binary duZeror10[info sharedlibextension]
+}
+expect "loaded from the prefix" [package ifneeded duZeror 1.0] \
+    [list load [file join $pkgfolder $binary] Duzeror]
 expect "product" [zorbe 12 * -3] -36
 expect "expression" [zorbe {( 1 + 2 ) * 3}] 9
 expect "long sum" [zorbe [string repeat 9 500] + 1] 1[string repeat 0 500]
 
-set s [::safe::interpCreate -accessPath [list $tcl_library $pkgfolder]]
+set access [list $tcl_library $pkgfolder]
+if {[package vsatisfies [package provide Tcl] 9]} {
+    # Tcl 9's Safe Base no longer derives auto_path from -accessPath by
+    # default; it takes the safe interpreter's auto_path from -autoPath.
+    set s [::safe::interpCreate -accessPath $access -autoPath $access]
+} else {
+    set s [::safe::interpCreate -accessPath $access]
+}
 expect "safe package require" [$s eval {package require duZeror}] 1.0
 expect "safe product" [$s eval {zorbe 7 / -2}] -3
 expect "safe expression" [$s eval {zorbe {2 * 3 + 4 * 5}}] 26
