@@ -8,6 +8,24 @@ namespace eval ::ref {
     variable operators {+ - * / < > <= >= == !=}
 }
 
+# The number of bytes Tcl_GetStringFromObj hands out for a string, which
+# is what the length limit counts.  Tcl 8 tells it directly.  Tcl 9 has no
+# such command; its strings are UTF-8 except that U+0000 is held as the two
+# bytes C0 80, where the encoder writes a single byte, and the tcl8 profile
+# writes a lone surrogate as the three bytes it is held as.  (A character
+# beyond U+FFFF is four bytes in Tcl 9 and three in an 8.6 built with
+# TCL_UTF_MAX 3; either way the count here is the interpreter's own.)
+if {[catch {string bytelength ""}]} {
+    proc ::ref::bytelength {s} {
+        expr {[string length [encoding convertto -profile tcl8 utf-8 $s]]
+              + [regexp -all {\x00} $s]}
+    }
+} else {
+    proc ::ref::bytelength {s} {
+        string bytelength $s
+    }
+}
+
 # Sign and digits of a valid value, leading zeros removed.
 proc ::ref::split10 {s} {
     set neg [string match -* $s]
@@ -26,7 +44,7 @@ proc ::ref::zorbe3 {a written b} {
         return [list 1 $op]
     }
     set words "$a $written $b"
-    if {[string bytelength $a] > 1023 || [string bytelength $b] > 1023} {
+    if {[bytelength $a] > 1023 || [bytelength $b] > 1023} {
         return [list 1 "Value too long in expression '$words'"]
     }
     if {![regexp {^[+-]?[0-9]+$} $a] || ![regexp {^[+-]?[0-9]+$} $b]} {
