@@ -84,8 +84,10 @@ proc ::ref::zorbe3 {a written b} {
     }
 }
 
-# Expression mode on one argument.
+# Expression mode on one argument.  Leaves in ::ref::steps the number of
+# reductions that succeeded, so that tests can tell a late failure.
 proc ::ref::zorbeExpr {e} {
+    variable steps 0
     if {[catch {list ( {*}$e )} work]} {
         return [list 1 $work]
     }
@@ -131,6 +133,7 @@ proc ::ref::zorbeExpr {e} {
             break
         }
         set work [lreplace $work $k-1 $k+1 $value]
+        incr steps
     }
     list 1 "Syntax error in expression '$e'"
 }
