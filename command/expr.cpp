@@ -178,17 +178,10 @@ public:
                     return false;
                 }
                 break;
-            case KIND_OPERATOR:
+            default:            /* an operator, or a value (kLevelNone) */
                 Tcl_IncrRefCount(elems[i]);
                 values_.Push(elems[i]);
                 if (!Add(level)) {
-                    return false;
-                }
-                break;
-            default:
-                Tcl_IncrRefCount(elems[i]);
-                values_.Push(elems[i]);
-                if (!Add(kLevelNone)) {
                     return false;
                 }
                 break;
@@ -259,7 +252,10 @@ private:
         if (level == kLevelNone) {
             return true;
         }
-        /* Elements of the argument, which holds them; no reference needed. */
+        /*
+         * Operators are always elements of the argument, which holds them
+         * while they wait on the operator stack.
+         */
         Tcl_Obj *op = values_.Pop();
         Tcl_DecrRefCount(op);
         while (ops_.Top() != NULL && LevelOf(ops_.Top()) <= level) {
