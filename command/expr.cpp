@@ -13,7 +13,8 @@
  *	                            is its value: "*" "/" bind tighter than
  *	                            "+" "-", which bind tighter than the six
  *	                            comparisons; each level associates left
- *	    any other group fails   (empty, two items, not alternating)
+ *	    any other group fails   (empty, two items, not alternating),
+ *	                            and so does a "(" or ")" left unmatched
  *
  *	An element is an operator or a parenthesis only when its bytes are
  *	exactly one of "(" ")" "*" "/" "+" "-" "<" ">" "<=" ">=" "==" "!=";
