@@ -2,8 +2,34 @@
  * expr.cpp --
  *
  *	Expression mode of zorbe: the argument is a Tcl list of values,
- *	operators and parentheses, reduced one operator at a time through the
- *	three-argument form of the command.
+ *	operators and parentheses, evaluated in one pass from left to right.
+ *
+ *	The whole list is read as one group, as if it were wrapped in "(" ")":
+ *
+ *	    group := "(" item* ")"     item := group | operator | value
+ *	    a group with one item   is that item, even an operator, so
+ *	                            "3 ( + ) 4" is 7 and "( * )" is "*"
+ *	    a group of 3, 5, ... items that alternate value, operator, value
+ *	                            is its value: "*" "/" bind tighter than
+ *	                            "+" "-", which bind tighter than the six
+ *	                            comparisons; each level associates left
+ *	    any other group fails   (empty, two items, not alternating),
+ *	                            and so does a "(" or ")" left unmatched
+ *
+ *	An element is an operator or a parenthesis only when its bytes are
+ *	exactly one of "(" ")" "*" "/" "+" "-" "<" ">" "<=" ">=" "==" "!=";
+ *	everything else, "=" and "!" and a "+" followed by a NUL byte
+ *	included, is a value, parsed only when an operator uses it.  Each
+ *	operator is applied by the three-argument form of the command, so all
+ *	of its checks and limits apply; every failure other than a malformed
+ *	list gives the one message "Syntax error in expression '...'".
+ *
+ *	The evaluator keeps three stacks: values, pending operators (with a
+ *	marker where each group opens), and per open group the count of items
+ *	seen so far.  An operator first applies the pending operators of its
+ *	group that bind at least as tightly; a ")" applies the rest and hands
+ *	the group's one item to the group around it.  Time and memory are
+ *	linear in the number of elements; nothing recurses on the C stack.
  */
 
 #include "command/command.h"
@@ -12,102 +38,291 @@
 
 namespace {
 
-inline bool Is(Tcl_Obj *obj, const char *text)
-{
-    return strcmp(Tcl_GetString(obj), text) == 0;
-}
+/* What an element is. */
+enum Kind { KIND_VALUE, KIND_OPEN, KIND_CLOSE, KIND_OPERATOR };
 
-/* The operators of one precedence level, in the order tested. */
-const char *const level1[] = {"*", "/", NULL};
-const char *const level2[] = {"+", "-", NULL};
-const char *const level3[] = {"<", ">", "<=", ">=", "==", "!=", NULL};
-const char *const *const levels[] = {level1, level2, level3};
+/*
+ * Precedence levels of the operators: a lower number binds more tightly.
+ * kLevelNone stands for a value where an item may be either.
+ */
+const int kLevelNone = 0;
+const int kLevelMul = 1;
+const int kLevelAdd = 2;
+const int kLevelCmp = 3;
 
-bool IsOneOf(Tcl_Obj *obj, const char *const *ops)
+/* Classifies an element by its exact bytes and length; sets *level. */
+Kind Classify(Tcl_Obj *obj, int *level)
 {
-    const char *s = Tcl_GetString(obj);
-    for (; *ops != NULL; ++ops) {
-        if (strcmp(s, *ops) == 0) {
-            return true;
+    Tcl_Size len;
+    const char *s = Tcl_GetStringFromObj(obj, &len);
+    if (len == 1) {
+        switch (s[0]) {
+        case '(': return KIND_OPEN;
+        case ')': return KIND_CLOSE;
+        case '*': case '/': *level = kLevelMul; return KIND_OPERATOR;
+        case '+': case '-': *level = kLevelAdd; return KIND_OPERATOR;
+        case '<': case '>': *level = kLevelCmp; return KIND_OPERATOR;
+        default: break;
+        }
+    } else if (len == 2 && s[1] == '=') {
+        switch (s[0]) {
+        case '<': case '>': case '=': case '!':
+            *level = kLevelCmp;
+            return KIND_OPERATOR;
+        default: break;
         }
     }
-    return false;
+    return KIND_VALUE;
 }
 
-/* Index of the leftmost operator of the highest level in (open, close). */
-int FindOperator(Tcl_Obj **elems, int open, int close)
+/* The level of an element known to be an operator. */
+int LevelOf(Tcl_Obj *op)
 {
-    for (const char *const *ops : levels) {
-        for (int i = open + 1; i < close; ++i) {
-            if (IsOneOf(elems[i], ops)) {
-                return i;
+    int level = kLevelNone;
+    Classify(op, &level);
+    return level;
+}
+
+/*
+ * A stack of plain records that starts in storage of the caller's frame
+ * and moves to Tcl's allocator when it outgrows it.  Growth doubles, so
+ * pushes cost constant time on average, but never past `limit` records,
+ * the most the evaluation can push: the sizes stay within what ckalloc
+ * takes, on Tcl 8 too.
+ */
+template <typename T, int Inline>
+class Stack {
+public:
+    explicit Stack(Tcl_Size limit)
+        : data_(inline_), size_(0), cap_(Inline), limit_(limit) {}
+    ~Stack()
+    {
+        if (data_ != inline_) {
+            ckfree((char *) data_);
+        }
+    }
+    Stack(const Stack &) = delete;
+    Stack &operator=(const Stack &) = delete;
+
+    void Push(const T &item)
+    {
+        if (size_ == cap_) {
+            Grow();
+        }
+        data_[size_++] = item;
+    }
+    T Pop() { return data_[--size_]; }
+    T &Top() { return data_[size_ - 1]; }
+    Tcl_Size Size() const { return size_; }
+
+private:
+    void Grow()
+    {
+        Tcl_Size cap = (cap_ < limit_ / 2) ? cap_ * 2 : limit_;
+        if (cap <= cap_) {
+            cap = cap_ * 2;     /* not reached: the limit bounds every push */
+        }
+        T *data = (T *) ckalloc(sizeof(T) * (size_t) cap);
+        memcpy(data, data_, sizeof(T) * (size_t) size_);
+        if (data_ != inline_) {
+            ckfree((char *) data_);
+        }
+        data_ = data;
+        cap_ = cap;
+    }
+
+    T inline_[Inline];
+    T *data_;
+    Tcl_Size size_;
+    Tcl_Size cap_;
+    Tcl_Size limit_;
+};
+
+/*
+ * Items seen in a group so far.  kLone: the group's first item was an
+ * operator, kept on the value stack in case it stays the only item.
+ */
+const Tcl_Size kLone = -1;
+
+class Evaluator {
+public:
+    /*
+     * n elements push at most n values and n operators or group marks,
+     * and open at most n groups besides the list's own.
+     */
+    Evaluator(Tcl_Interp *interp, Tcl_Obj *expr, Tcl_Size n)
+        : interp_(interp), expr_(expr), values_(n + 1), ops_(n + 1), groups_(n + 1) {}
+
+    ~Evaluator()
+    {
+        while (values_.Size() > 0) {
+            Tcl_DecrRefCount(values_.Pop());
+        }
+    }
+
+    /* Evaluates the elements; true with the answer as the result. */
+    bool Run(Tcl_Size n, Tcl_Obj *const *elems)
+    {
+        Open();
+        for (Tcl_Size i = 0; i < n; ++i) {
+            int level = kLevelNone;
+            switch (Classify(elems[i], &level)) {
+            case KIND_OPEN:
+                Open();
+                break;
+            case KIND_CLOSE:
+                /* The list's own group must stay open until its end. */
+                if (groups_.Size() == 1 || !Close(&level)) {
+                    return false;
+                }
+                if (!Add(level)) {
+                    return false;
+                }
+                break;
+            default:            /* an operator, or a value (kLevelNone) */
+                Tcl_IncrRefCount(elems[i]);
+                values_.Push(elems[i]);
+                if (!Add(level)) {
+                    return false;
+                }
+                break;
             }
         }
+        int level;
+        if (groups_.Size() != 1 || !Close(&level)) {
+            return false;
+        }
+        /* The answer is a list of one element, quoted as a list quotes it. */
+        Tcl_Obj *answer = values_.Pop();
+        Tcl_SetObjResult(interp_, Tcl_NewListObj(1, &answer));
+        Tcl_DecrRefCount(answer);
+        return true;
     }
-    return -1;
-}
+
+private:
+    void Open()
+    {
+        groups_.Push(0);
+        ops_.Push(NULL);
+    }
+
+    /*
+     * Ends the innermost group.  Its one item is left on top of the value
+     * stack; *level is its operator level, or kLevelNone for a value.
+     */
+    bool Close(int *level)
+    {
+        Tcl_Size seen = groups_.Pop();
+        if (seen == kLone) {
+            ops_.Pop();
+            Classify(values_.Top(), level);
+            return true;
+        }
+        if (seen % 2 == 0) {
+            return false;       /* empty, or ends with an operator */
+        }
+        while (ops_.Top() != NULL) {
+            if (!Apply(ops_.Pop())) {
+                return false;
+            }
+        }
+        ops_.Pop();
+        *level = kLevelNone;
+        return true;
+    }
+
+    /*
+     * Adds the item on top of the value stack to the innermost group: a
+     * value when level is kLevelNone, else an operator of that level.
+     */
+    bool Add(int level)
+    {
+        Tcl_Size &seen = groups_.Top();
+        if (seen == 0) {
+            seen = (level == kLevelNone) ? 1 : kLone;
+            return true;
+        }
+        if (seen == kLone) {
+            return false;       /* an operator first, and more items */
+        }
+        bool wantOperator = (seen % 2 == 1);
+        if ((level != kLevelNone) != wantOperator) {
+            return false;       /* two values or two operators in a row */
+        }
+        ++seen;
+        if (level == kLevelNone) {
+            return true;
+        }
+        /*
+         * Operators are always elements of the argument, which holds them
+         * while they wait on the operator stack.
+         */
+        Tcl_Obj *op = values_.Pop();
+        Tcl_DecrRefCount(op);
+        while (ops_.Top() != NULL && LevelOf(ops_.Top()) <= level) {
+            if (!Apply(ops_.Pop())) {
+                return false;
+            }
+        }
+        ops_.Push(op);
+        return true;
+    }
+
+    /* Replaces the top two values by value1 op value2. */
+    bool Apply(Tcl_Obj *op)
+    {
+        Tcl_Obj *right = values_.Pop();
+        Tcl_Obj *left = values_.Top();
+        /*
+         * The previous step's result may still be the interpreter's result
+         * object, held here too; resetting gives this step an unshared,
+         * empty result to append to.
+         */
+        Tcl_ResetResult(interp_);
+        Tcl_Obj *argv[4] = {expr_, left, op, right};
+        int code = ZorbeObjCmd(NULL, interp_, 4, argv);
+        Tcl_DecrRefCount(right);
+        if (code != TCL_OK) {
+            return false;
+        }
+        Tcl_Obj *result = Tcl_GetObjResult(interp_);
+        Tcl_IncrRefCount(result);
+        values_.Top() = result;
+        Tcl_DecrRefCount(left);
+        return true;
+    }
+
+    Tcl_Interp *interp_;
+    Tcl_Obj *expr_;
+    Stack<Tcl_Obj *, 16> values_;   /* each holds a reference */
+    Stack<Tcl_Obj *, 16> ops_;      /* pending operators; NULL opens a group */
+    Stack<Tcl_Size, 8> groups_;
+};
 
 } // namespace
 
 int ZorbeEvalExpr(Tcl_Interp *interp, Tcl_Obj *expr)
 {
-    Tcl_Obj *work = Tcl_NewStringObj("(", 1);
-    Tcl_IncrRefCount(work);
-    if (Tcl_ListObjAppendList(interp, work, expr) != TCL_OK) {
-        Tcl_DecrRefCount(work);
+    Tcl_Size n;
+    Tcl_Obj **elems;
+    if (Tcl_ListObjGetElements(interp, expr, &n, &elems) != TCL_OK) {
         return 1;
     }
-    Tcl_ListObjAppendElement(NULL, work, Tcl_NewStringObj(")", 1));
-
-    for (;;) {
-        Tcl_Size n;
-        Tcl_Obj **elems;
-        Tcl_ListObjGetElements(NULL, work, &n, &elems);
-        if (n == 1) {
-            Tcl_SetObjResult(interp, work);
-            Tcl_DecrRefCount(work);
-            return 0;
-        }
-
-        int close = 0;
-        while (close < n && !Is(elems[close], ")")) {
-            ++close;
-        }
-        if (close == n) {
-            break;
-        }
-        int open = close - 1;
-        while (open >= 0 && !Is(elems[open], "(")) {
-            --open;
-        }
-        if (open < 0 || close - open == 3) {
-            break;
-        }
-        if (close - open == 2) {
-            Tcl_ListObjReplace(NULL, work, close, 1, 0, NULL);
-            Tcl_ListObjReplace(NULL, work, open, 1, 0, NULL);
-            continue;
-        }
-
-        int k = FindOperator(elems, open, close);
-        if (k < 0) {
-            break;
-        }
-        /*
-         * The result of the previous step may still be the interpreter's
-         * result object while the working list holds it too; resetting
-         * gives the step a fresh, unshared result to append to.
-         */
-        Tcl_ResetResult(interp);
-        Tcl_Obj *argv[4] = {expr, elems[k - 1], elems[k], elems[k + 1]};
-        if (ZorbeObjCmd(NULL, interp, 4, argv) != TCL_OK) {
-            break;
-        }
-        Tcl_Obj *value = Tcl_GetObjResult(interp);
-        Tcl_ListObjReplace(NULL, work, k - 1, 3, 1, &value);
+    /*
+     * The element array belongs to the argument's list representation;
+     * holding the argument keeps that in place, even should it be the
+     * interpreter's result object that each step resets.
+     */
+    Tcl_IncrRefCount(expr);
+    bool ok;
+    {
+        Evaluator evaluator(interp, expr, n);
+        ok = evaluator.Run(n, elems);
     }
-
-    ZorbeSetErrorCode(interp, ZORBE_CODE_EXPR, "Syntax error in expression '%O'", expr);
-    Tcl_DecrRefCount(work);
-    return 1;
+    if (!ok) {
+        ZorbeSetErrorCode(interp, ZORBE_CODE_EXPR,
+                "Syntax error in expression '%O'", expr);
+    }
+    Tcl_DecrRefCount(expr);
+    return ok ? 0 : 1;
 }

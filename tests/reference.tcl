@@ -8,6 +8,24 @@ namespace eval ::ref {
     variable operators {+ - * / < > <= >= == !=}
 }
 
+# The number of bytes Tcl_GetStringFromObj hands out for a string, which
+# is what the length limit counts.  Tcl 8 tells it directly.  Tcl 9 has no
+# such command; its strings are UTF-8 except that U+0000 is held as the two
+# bytes C0 80, where the encoder writes a single byte, and the tcl8 profile
+# writes a lone surrogate as the three bytes it is held as.  (A character
+# beyond U+FFFF is four bytes in Tcl 9 and three in an 8.6 built with
+# TCL_UTF_MAX 3; either way the count here is the interpreter's own.)
+if {[catch {string bytelength ""}]} {
+    proc ::ref::bytelength {s} {
+        expr {[string length [encoding convertto -profile tcl8 utf-8 $s]]
+              + [regexp -all {\x00} $s]}
+    }
+} else {
+    proc ::ref::bytelength {s} {
+        string bytelength $s
+    }
+}
+
 # Sign and digits of a valid value, leading zeros removed.
 proc ::ref::split10 {s} {
     set neg [string match -* $s]
@@ -26,7 +44,7 @@ proc ::ref::zorbe3 {a written b} {
         return [list 1 $op]
     }
     set words "$a $written $b"
-    if {[string bytelength $a] > 1023 || [string bytelength $b] > 1023} {
+    if {[bytelength $a] > 1023 || [bytelength $b] > 1023} {
         return [list 1 "Value too long in expression '$words'"]
     }
     if {![regexp {^[+-]?[0-9]+$} $a] || ![regexp {^[+-]?[0-9]+$} $b]} {
@@ -66,8 +84,10 @@ proc ::ref::zorbe3 {a written b} {
     }
 }
 
-# Expression mode on one argument.
+# Expression mode on one argument.  Leaves in ::ref::steps the number of
+# reductions that succeeded, so that tests can tell a late failure.
 proc ::ref::zorbeExpr {e} {
+    variable steps 0
     if {[catch {list ( {*}$e )} work]} {
         return [list 1 $work]
     }
@@ -113,6 +133,7 @@ proc ::ref::zorbeExpr {e} {
             break
         }
         set work [lreplace $work $k-1 $k+1 $value]
+        incr steps
     }
     list 1 "Syntax error in expression '$e'"
 }
