@@ -21,3 +21,13 @@ proc try1 {script} {
 
 # n copies of a character.
 proc rep {n {c 9}} { string repeat $c $n }
+
+# The bytes of s with each NUL as a raw byte 0x00, as the identity encoding
+# hands them out where Tcl has it (Tcl 8); elsewhere s itself, whose NUL
+# Tcl holds in its own two-byte form.
+proc rawBytes {s} {
+    if {[catch {encoding convertfrom identity $s} v]} {
+        return $s
+    }
+    return $v
+}

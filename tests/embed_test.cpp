@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if !defined(TCL_SIZE_MAX)
+typedef int Tcl_Size;   // Tcl 8 headers before 8.7
+#endif
+
 extern "C" int Duzeror_Init(Tcl_Interp *interp);
 extern "C" int Duzeror_SafeInit(Tcl_Interp *interp);
 
@@ -105,6 +109,61 @@ TEST_F(Embedded, MessagesQuoteTheWordsBytes)
             Tcl_DecrRefCount(obj);
         }
     }
+}
+
+// Raw NUL bytes, which C can put into a value on any Tcl: the value is all
+// of its bytes, so it is not a number, and an element is an operator or a
+// parenthesis only when its bytes are exactly that.
+TEST_F(Embedded, RawNulBytes)
+{
+    ASSERT_EQ(Duzeror_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
+    auto obj = [](const std::string &s) { return Tcl_NewStringObj(s.data(), (int) s.size()); };
+    auto list = [&](std::vector<std::string> elems) {
+        Tcl_Obj *l = Tcl_NewObj();
+        for (const std::string &e : elems) {
+            Tcl_ListObjAppendElement(NULL, l, obj(e));
+        }
+        return l;
+    };
+    auto run = [&](std::vector<Tcl_Obj *> objv, std::string *out) {
+        objv.insert(objv.begin(), Tcl_NewStringObj("zorbe", -1));
+        for (Tcl_Obj *o : objv) {
+            Tcl_IncrRefCount(o);
+        }
+        int rc = Tcl_EvalObjv(interp, (int) objv.size(), objv.data(), 0);
+        Tcl_Size len;
+        const char *s = Tcl_GetStringFromObj(Tcl_GetObjResult(interp), &len);
+        *out = std::string(s, (size_t) len);
+        for (Tcl_Obj *o : objv) {
+            Tcl_DecrRefCount(o);
+        }
+        return rc;
+    };
+    const std::string nul(1, '\0');
+    std::string got;
+    for (const std::string &v : {"12" + nul + "junk", "5" + nul, nul + "7", std::string(1022, '9') + nul}) {
+        EXPECT_EQ(run({obj(v), obj("+"), obj("1")}, &got), TCL_ERROR);
+        EXPECT_EQ(got, "Syntax error in expression '" + v + " + 1'");
+    }
+    // Operators and parentheses followed by a NUL are values.
+    for (const std::vector<std::string> &elems : std::vector<std::vector<std::string>>{
+             {"3", "+" + nul + "x", "4"}, {"(", "5", ")" + nul}, {"(" + nul, "5", ")"}}) {
+        Tcl_Obj *e = list(elems);
+        Tcl_IncrRefCount(e);
+        Tcl_Size len;
+        const char *s = Tcl_GetStringFromObj(e, &len);
+        std::string text(s, (size_t) len);
+        EXPECT_EQ(run({e}, &got), TCL_ERROR) << text;
+        EXPECT_EQ(got, "Syntax error in expression '" + text + "'");
+        Tcl_DecrRefCount(e);
+    }
+    // A lone such element comes back as the one element of the answer.
+    Tcl_Obj *lone = list({"(", "*" + nul, ")"});
+    Tcl_Obj *want = list({"*" + nul});
+    Tcl_IncrRefCount(want);
+    EXPECT_EQ(run({lone}, &got), TCL_OK);
+    EXPECT_EQ(got, std::string(Tcl_GetString(want)));
+    Tcl_DecrRefCount(want);
 }
 
 // The library linked here is the Tcl of the headers the package was built
