@@ -56,6 +56,7 @@ exec 9>"$roots/$suite.lock"
 flock 9
 
 mounted=()
+child=""
 cleanup() {
   local i
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
@@ -64,10 +65,26 @@ cleanup() {
   done
   mounted=()
 }
+# A signal stops the command in the root (all of its process group), then
+# the mounts go.
+on_signal() {
+  local i
+  if [ -n "$child" ]; then
+    kill -TERM -- "-$child" 2>/dev/null || true
+    for ((i = 0; i < 20; i++)); do
+      kill -0 "$child" 2>/dev/null || break
+      sleep 0.5
+    done
+    kill -KILL -- "-$child" 2>/dev/null || true
+    wait "$child" 2>/dev/null || true
+  fi
+  cleanup
+  exit "$1"
+}
 trap cleanup EXIT
-trap 'cleanup; exit 130' INT
-trap 'cleanup; exit 143' TERM
-trap 'cleanup; exit 129' HUP
+trap 'on_signal 130' INT
+trap 'on_signal 143' TERM
+trap 'on_signal 129' HUP
 
 mount_in_root() { # <target> <mount arguments...>
   local target=$1
@@ -76,11 +93,16 @@ mount_in_root() { # <target> <mount arguments...>
   mounted+=("$target")
 }
 
+# Mounts left by a run that was killed outright go first.
+while read -r target; do
+  umount "$target" 2>/dev/null || umount -l "$target"
+done < <(awk -v r="$root/" 'index($2, r) == 1 { print $2 }' /proc/self/mounts | sort -r)
+
 # The root counts as made only once debootstrap has finished; a root left
 # half-made by an interrupted run is made again from scratch.
 if [ ! -e "$root/.duzeror-root-complete" ]; then
   if [ -e "$root" ]; then
-    if mount | grep -q " on $root/"; then
+    if awk -v r="$root/" 'index($2, r) == 1 { found = 1 } END { exit !found }' /proc/self/mounts; then
       echo "$0: $root is half-made and has something mounted in it; unmount first" >&2
       exit 1
     fi
@@ -105,9 +127,18 @@ mount_in_root "$root/dev" --bind /dev
 # Nothing mounted below the root's /dev may reach the host's.
 mount --make-private "$root/dev"
 
+# Runs a command in the root, in its own process group and in the
+# background, so that this script can react to a signal while it runs.
 in_root() {
-  chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" DEBIAN_FRONTEND=noninteractive "$@"
+  local rc=0
+  setsid -w chroot "$root" /usr/bin/env -i \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" DEBIAN_FRONTEND=noninteractive \
+    "$@" <&0 &
+  child=$!
+  wait "$child" || rc=$?
+  child=""
+  return "$rc"
 }
 
 if [ ${#packages[@]} -gt 0 ]; then
