@@ -128,9 +128,15 @@ native_leg() {
   leg_end
 }
 
+# The roots need root: through sudo when this is not run as root.
+as_root=()
+if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then
+  as_root=(sudo)
+fi
+
 fresh_leg() {
   leg_start "2. fresh machine: minimal Debian 12 root"
-  tests/fresh_machine.sh
+  "${as_root[@]}" tests/fresh_machine.sh
   leg_end
 }
 
@@ -144,7 +150,7 @@ tcl9_leg() {
     echo "check.sh: build/tcl9-leg.sh is missing, so Tcl 9 cannot be tested" >&2
     exit 1
   fi
-  build/debian-root.sh trixie "${tcl9_packages[@]}" -- bash build/tcl9-leg.sh
+  "${as_root[@]}" build/debian-root.sh trixie "${tcl9_packages[@]}" -- bash build/tcl9-leg.sh
   leg_end
 }
 
