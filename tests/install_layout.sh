@@ -41,7 +41,7 @@ compare() { # <what> <prefix> <tree configured with it> <another tree>
     echo "FAIL $what: no duZeror1.0/pkgIndex.tcl under $prefix"
     fails=1
   else
-    echo "same layout under $prefix:" $(layout "$d1" "$prefix")
+    echo "same layout under $prefix: $(layout "$d1" "$prefix" | tr "\n" " ")"
   fi
 }
 compare "the build's own prefix" "$prefix_a" "$build" "$tmp/b"
