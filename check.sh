@@ -1,36 +1,114 @@
 #!/usr/bin/env bash
-# Builds duZeror and runs every test, stopping at the first failure:
-#   1. release build: GoogleTest (number core against GMP, embedded
-#      interpreter), the tcltest suites through tclsh, the module's exports,
-#      valgrind memcheck of the GoogleTest binaries, the install, the
-#      manual page, and the example script;
-#   2. the same suites built with AddressSanitizer and UBSan (optimised, no
-#      assertions, so that broken preconditions run their release paths);
-#   3. the libFuzzer target (clang) for a bounded time, sanitizers on.
-# FUZZ_SECONDS sets the fuzzing time (default 60; 0 skips the fuzzer).
+# Sets up what is missing, builds duZeror and runs every test, stopping at
+# the first failure.
+#
+#   ./check.sh            all three legs
+#   ./check.sh --native   the native leg only (a contributor's quick run)
+#
+# 0. set-up: build/install-deps.sh installs the Debian packages that are
+#    missing (as root, or through sudo);
+# 1. native leg, on this machine:
+#    a. release build: GoogleTest (number core against GMP, embedded
+#       interpreter), the tcltest suites through tclsh, the module's exports,
+#       valgrind memcheck of the GoogleTest binaries, the install, the
+#       manual page, and the README's example command;
+#    b. the same suites on the portable (non-SIMD) path;
+#    c. the same suites built with AddressSanitizer and UBSan (optimised, no
+#       assertions, so that broken preconditions run their release paths);
+#    d. the libFuzzer target (clang) for a bounded time, sanitizers on;
+# 2. fresh-machine leg: tests/fresh_machine.sh, the README's first command
+#    and the install in a minimal Debian 12 root with only g++ cmake make
+#    tcl-dev git;
+# 3. Tcl 9 leg: build/tcl9-leg.sh in a minimal Debian 13 root with Tcl 9.0
+#    and Tcl 8.6.
+# Legs 2 and 3 need root and network access to deb.debian.org; their roots
+# stay in out-roots/ for the next run.  A missing test tool is a failure,
+# never a skip.  FUZZ_SECONDS sets the fuzzing time (default 60; 0 leaves
+# the fuzzer out, and the run then does not count as complete).
 set -euo pipefail
 cd "$(dirname "$0")"
+
+legs=(native fresh tcl9)
+case ${1:-} in
+  "") ;;
+  --native) legs=(native) ;;
+  *) echo "usage: $0 [--native]" >&2; exit 2 ;;
+esac
 
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 fuzz_seconds=${FUZZ_SECONDS:-60}
 # Every test must run here: a missing package is a failure, not a skip.
 export DUZEROR_NO_SKIP=1
+strict=(-DDUZEROR_REQUIRE_TESTS=ON)
+not_run=()
+timings=()
 
-echo "== 1. release build and tests"
-cmake -S . -B out -DCMAKE_BUILD_TYPE=Release
-cmake --build out -j "$jobs"
-ctest --test-dir out --output-on-failure
-# The README's example command, so that it keeps working.
-cmake --build out --target example
+leg_start() { leg_name=$1; leg_t0=$SECONDS; echo "== $1"; }
+leg_end() { timings+=("$leg_name: $((SECONDS - leg_t0)) s"); }
 
-echo "== 2. sanitizer build (address, undefined) and tests"
-cmake -S . -B out-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUZEROR_SANITIZE=ON -DDUZEROR_BENCH=OFF
-cmake --build out-asan -j "$jobs"
-ctest --test-dir out-asan --output-on-failure
+leg_start "0. set-up: Debian packages"
+build/install-deps.sh
+leg_end
 
+# The fuzzer needs clang's libFuzzer runtime, not only clang itself.
 if [ "$fuzz_seconds" -gt 0 ]; then
-  echo "== 3. fuzzing zorbe for ${fuzz_seconds}s"
+  probe=$(mktemp -d)
+  printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
+    'extern "C" int LLVMFuzzerTestOneInput(const uint8_t *, size_t) { return 0; }' \
+    >"$probe/probe.cpp"
+  if ! clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>"$probe/log"; then
+    cat "$probe/log" >&2
+    echo "check.sh: clang cannot link a libFuzzer target; install the Debian package" \
+         "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev" >&2
+    rm -rf "$probe"
+    exit 1
+  fi
+  rm -rf "$probe"
+fi
+
+native_leg() {
+  leg_start "1a. release build and tests"
+  cmake -S . -B out -DCMAKE_BUILD_TYPE=Release "${strict[@]}"
+  cmake --build out -j "$jobs"
+  ctest --test-dir out --output-on-failure -j "$jobs"
+  # The README's example command, so that it keeps working.
+  cmake --build out --target example
+  leg_end
+
+  # ---- PORTABLE PATH ----------------------------------------------------
+  # The whole suite once more with the SIMD code compiled out.  It runs as
+  # soon as the top CMakeLists.txt has the option; set portable_option to
+  # its final name and value.
+  local portable_option=-DDUZEROR_SIMD=OFF
+  local portable_name=${portable_option%%=*}
+  portable_name=${portable_name#-D}
+  if grep -rqs --include=CMakeLists.txt "$portable_name" .; then
+    leg_start "1b. portable (non-SIMD) build and tests"
+    cmake -S . -B out-portable -DCMAKE_BUILD_TYPE=Release "${strict[@]}" \
+      "$portable_option" -DDUZEROR_BENCH=OFF
+    cmake --build out-portable -j "$jobs"
+    ctest --test-dir out-portable --output-on-failure -j "$jobs"
+    leg_end
+  else
+    echo "== 1b. portable path: no CMake option $portable_name yet"
+    not_run+=("portable path (no $portable_name option)")
+  fi
+  # -----------------------------------------------------------------------
+
+  leg_start "1c. sanitizer build (address, undefined) and tests"
+  cmake -S . -B out-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUZEROR_SANITIZE=ON \
+    -DDUZEROR_BENCH=OFF "${strict[@]}"
+  cmake --build out-asan -j "$jobs"
+  ctest --test-dir out-asan --output-on-failure -j "$jobs"
+  leg_end
+
+  if [ "$fuzz_seconds" -le 0 ]; then
+    echo "== 1d. fuzzing left out (FUZZ_SECONDS=$fuzz_seconds)"
+    not_run+=("fuzzing (FUZZ_SECONDS=$fuzz_seconds)")
+    return
+  fi
+  leg_start "1d. fuzzing zorbe for ${fuzz_seconds}s"
   CC=clang CXX=clang++ cmake -S . -B out-fuzz -DCMAKE_BUILD_TYPE=Debug \
     -DDUZEROR_FUZZ=ON -DDUZEROR_TESTS=OFF -DDUZEROR_BENCH=OFF
   cmake --build out-fuzz -j "$jobs" --target zorbe_fuzz
@@ -47,6 +125,45 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     exit 1
   fi
   grep -E '^stat::number_of_executed_units|^Done' out-fuzz/fuzz.log || true
+  leg_end
+}
+
+# The roots need root: through sudo when this is not run as root.
+as_root=()
+if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then
+  as_root=(sudo)
 fi
 
-echo "== all tests passed"
+fresh_leg() {
+  leg_start "2. fresh machine: minimal Debian 12 root"
+  "${as_root[@]}" tests/fresh_machine.sh
+  leg_end
+}
+
+# What the Tcl 9 leg's root holds: both Tcl majors with their Thread
+# packages, and everything the suites need.
+tcl9_packages=(tcl9.0-dev tcl9.0-thread tcl8.6-dev tcl-thread tcllib
+               cmake g++ make libgtest-dev libgmp-dev valgrind man-db git)
+tcl9_leg() {
+  leg_start "3. Tcl 9: minimal Debian 13 root"
+  if [ ! -f build/tcl9-leg.sh ]; then
+    echo "check.sh: build/tcl9-leg.sh is missing, so Tcl 9 cannot be tested" >&2
+    exit 1
+  fi
+  "${as_root[@]}" build/debian-root.sh trixie "${tcl9_packages[@]}" -- bash build/tcl9-leg.sh
+  leg_end
+}
+
+for leg in "${legs[@]}"; do
+  "${leg}_leg"
+done
+[ ${#legs[@]} -eq 3 ] || not_run+=("fresh-machine and Tcl 9 legs (--native)")
+
+echo "== times"
+printf '   %s\n' "${timings[@]}" "total: $SECONDS s"
+if [ ${#not_run[@]} -eq 0 ]; then
+  echo "== all tests passed"
+else
+  echo "== the tests that ran passed; NOT a complete run, left out:"
+  printf '   %s\n' "${not_run[@]}"
+fi

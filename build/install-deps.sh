@@ -1,27 +1,85 @@
 #!/usr/bin/env bash
 # Installs, on Debian, the packages that building, testing and benchmarking
-# duZeror need and that are not installed yet.  Nothing happens when all are
-# present; otherwise apt-get update runs first.  Needs root (or sudo).
+# duZeror need and that are not installed yet (apt-get update first, then
+# apt-get install -y).  Nothing happens when all are present.  Runs apt-get
+# directly as root, through sudo otherwise; says what to do when neither
+# works.  ./check.sh calls it first.
+#
+#   build/install-deps.sh          everything ./check.sh and the bench use
+#   build/install-deps.sh --build  only what building the package needs
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
-  cmake g++ make tcl tcl-dev                # the package itself
-  libgtest-dev libgmp-dev                   # GoogleTest, GMP as the oracle
-  tcl-thread                                # the thread test
-  valgrind clang libclang-rt-14-dev         # memcheck, libFuzzer
-  man-db                                    # rendering the manual page
-  tcllib libbenchmark-dev                   # the benchmarks
-)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "all build and test packages are installed"
-  exit 0
+build_packages=(cmake g++ make tcl tcl-dev)
+# CMake's FindTCL insists on Tk whenever Tcl is required; Tk's files are
+# needed only while the build finds Tcl that way.
+if grep -Eq '^[[:space:]]*find_package\(TCL([[:space:]]|\))' CMakeLists.txt; then
+  build_packages+=(tk-dev)
 fi
-echo "installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+test_packages=(
+  libgtest-dev libgmp-dev     # GoogleTest, GMP as the oracle
+  tcl-thread                  # the thread test
+  valgrind                    # memcheck of the GoogleTest binaries
+  man-db                      # rendering the manual page
+  clang                       # the fuzzer (libFuzzer's runtime comes below)
+  debootstrap                 # the minimal Debian roots of check.sh
+  tcllib libbenchmark-dev     # the benchmarks
+)
+case ${1:-} in
+  --build) packages=("${build_packages[@]}") ;;
+  "") packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--build]" >&2; exit 2 ;;
+esac
+
+if ! command -v dpkg >/dev/null || ! command -v apt-get >/dev/null; then
+  echo "$0: this is not a Debian system (no dpkg/apt-get); install the equivalents of:" >&2
+  echo "  ${packages[*]}" >&2
+  exit 1
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  as_root=(none)
+fi
+
+missing_of() {
+  local p
+  for p in "$@"; do
+    dpkg -s "$p" >/dev/null 2>&1 || echo "$p"
+  done
+}
+
+updated=0
+apt_install() {
+  if [ "${as_root[0]:-}" = none ]; then
+    echo "$0: these Debian packages are missing: $*" >&2
+    echo "  this is not root and there is no sudo: as root, run" >&2
+    echo "  apt-get update && apt-get install -y $*" >&2
+    exit 1
+  fi
+  echo "installing: $*"
+  if [ "$updated" -eq 0 ]; then
+    "${as_root[@]}" apt-get update
+    updated=1
+  fi
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "$@"
+}
+
+mapfile -t missing < <(missing_of "${packages[@]}")
+if [ ${#missing[@]} -gt 0 ]; then
+  apt_install "${missing[@]}"
+fi
+
+# libFuzzer's runtime comes with the clang release that the clang package
+# depends on (clang-14 on Debian 12, clang-19 on Debian 13).
+if [ -z "${1:-}" ]; then
+  clang_major=$(clang -dumpversion | cut -d. -f1)
+  mapfile -t missing < <(missing_of "libclang-rt-$clang_major-dev")
+  if [ ${#missing[@]} -gt 0 ]; then
+    apt_install "${missing[@]}"
+  fi
+fi
+echo "the Debian packages are all installed: ${packages[*]}"

@@ -23,6 +23,13 @@ for {set i 2} {$i <= 50} {incr i} {
 }
 puts "50!                = $f"
 
+# Errors carry an errorCode to branch on; the message is for people.
 if {[catch {zorbe 1 / 0} msg]} {
     puts "1 / 0 fails with   : $msg"
+    puts "      errorCode    : $::errorCode"
+}
+# A message quotes the values whole; only this printout shortens it.
+if {[catch {zorbe [string repeat 9 1023] + 1} msg]} {
+    puts "9...9 + 1 fails with: [string range $msg 0 39]... ([string length $msg] characters)"
+    puts "      errorCode    : $::errorCode"
 }
