@@ -10,12 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The build finds Tcl without Tk, so Tk's files are never needed.
 build_packages=(cmake g++ make tcl tcl-dev)
-# CMake's FindTCL insists on Tk whenever Tcl is required; Tk's files are
-# needed only while the build finds Tcl that way.
-if grep -Eq '^[[:space:]]*find_package\(TCL([[:space:]]|\))' CMakeLists.txt; then
-  build_packages+=(tk-dev)
-fi
 test_packages=(
   libgtest-dev libgmp-dev     # GoogleTest, GMP as the oracle
   tcl-thread                  # the thread test
