@@ -161,8 +161,10 @@ TEST_F(Embedded, RawNulBytes)
     Tcl_Obj *lone = list({"(", "*" + nul, ")"});
     Tcl_Obj *want = list({"*" + nul});
     Tcl_IncrRefCount(want);
+    Tcl_Size len;
+    const char *s = Tcl_GetStringFromObj(want, &len);
     EXPECT_EQ(run({lone}, &got), TCL_OK);
-    EXPECT_EQ(got, std::string(Tcl_GetString(want)));
+    EXPECT_EQ(got, std::string(s, (size_t) len));
     Tcl_DecrRefCount(want);
 }
 
