@@ -256,21 +256,22 @@ WITH_AVX2 void MulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, ui
         /* Pairs that reach columns k0 to k0 + 15 of x. */
         int jlo = k0 - lx > 0 ? (k0 - lx) & ~1 : 0;
         int jhi = k0 + 16 < ly ? k0 + 16 : ly;
+        /* Pair j/2 meets w[k0 - j]: one pair on, the window moves back by
+         * two columns (four bytes). */
+        const int16_t *pp = pair + jlo / 2;
+        const int16_t *pend = pair + (jhi + 1) / 2;
+        const uint8_t *wp = wk + 2 * (k0 - jlo);
         __m256i acc0 = _mm256_setzero_si256();
         __m256i acc1 = _mm256_setzero_si256();
-        int j = jlo;
-        for (; j + 2 < jhi; j += 4) {
+        for (; pp + 1 < pend; pp += 2, wp -= 8) {
             acc0 = _mm256_add_epi16(acc0, _mm256_maddubs_epi16(
-                _mm256_loadu_si256((const __m256i *) (wk + 2 * (k0 - j))),
-                _mm256_set1_epi16(pair[j / 2])));
+                _mm256_loadu_si256((const __m256i *) wp), _mm256_set1_epi16(pp[0])));
             acc1 = _mm256_add_epi16(acc1, _mm256_maddubs_epi16(
-                _mm256_loadu_si256((const __m256i *) (wk + 2 * (k0 - j - 2))),
-                _mm256_set1_epi16(pair[j / 2 + 1])));
+                _mm256_loadu_si256((const __m256i *) (wp - 4)), _mm256_set1_epi16(pp[1])));
         }
-        if (j < jhi) {
+        if (pp < pend) {
             acc0 = _mm256_add_epi16(acc0, _mm256_maddubs_epi16(
-                _mm256_loadu_si256((const __m256i *) (wk + 2 * (k0 - j))),
-                _mm256_set1_epi16(pair[j / 2])));
+                _mm256_loadu_si256((const __m256i *) wp), _mm256_set1_epi16(pp[0])));
         }
         _mm256_storeu_si256((__m256i *) (col + k0), _mm256_add_epi16(acc0, acc1));
     }
