@@ -233,8 +233,16 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
      * at all; only then does one comparison with a multiple decide.
      */
     const int t = lb < 4 ? lb : 4;
-    const int lead = Lead(b->digits, t);
+    const uint32_t lead = (uint32_t) Lead(b->digits, t);
     const bool exact = (lb == t);
+    /*
+     * R / D and R / (D + 1) as a multiplication and a shift: with
+     * M = ceil(2^32 / D), R * M / 2^32 exceeds R / D by less than
+     * R / 2^32 < 2^-15, while R / D falls short of the next integer by at
+     * least 1 / D > 2^-14; so the floor is exact for R < 10^5, D < 10^4.
+     */
+    const uint64_t inv = ((1ull << 32) + lead - 1) / lead;
+    const uint64_t invNext = ((1ull << 32) + lead) / (lead + 1);
 
     /*
      * The remainder is the window rem[rs, re) of digits brought down and
@@ -243,7 +251,7 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
      * moving rs, so nothing is ever shifted.  The remainder stays below
      * the divisor between steps, so it has at most lb + 1 digits here.
      */
-    char rem[kCap + 1];
+    char rem[kCap + 2];
     int rs = 0;
     int re = 0;
     char quot[kCap + 1];
@@ -256,15 +264,21 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
             continue;
         }
         rem[re++] = c;
+        rem[re] = '0';          /* read, and not used, by the estimate below */
         const int lr = re - rs;
         if (lr < lb) {
             quot[qlen++] = '0';
             continue;
         }
-        const int r = Lead(rem + rs, lr - lb + t);
-        int q = r / lead;
+        /* t digits, and one more when the remainder is a digit longer
+         * than the divisor, chosen without a branch. */
+        const int extra = lr - lb;
+        const uint32_t r4 = (uint32_t) Lead(rem + rs, t);
+        const uint32_t next = (uint32_t) (rem[rs + t] - '0');
+        const uint64_t r = extra ? r4 * 10 + next : r4;
+        int q = (int) ((r * inv) >> 32);
         q = q > 9 ? 9 : q;
-        if (!exact && q != r / (lead + 1)
+        if (!exact && q != (int) ((r * invNext) >> 32)
                 && CompareDigits(mult[q], mlen[q], rem + rs, lr) > 0) {
             --q;
         }
