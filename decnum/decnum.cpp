@@ -25,10 +25,20 @@ inline int CompareDigits(const char *a, int la, const char *b, int lb)
     return Clamp(memcmp(a, b, (size_t) la));
 }
 
-/* Copies `n` digits to out and terminates them. */
+/*
+ * Copies `n` digits to out and terminates them.  The source is never out
+ * itself.  Short runs are copied in line: a library call costs more than
+ * the copy of a few digits.
+ */
 inline void Store(DecNum *out, const char *src, int n)
 {
-    memmove(out->digits, src, (size_t) n);
+    if (n <= 16) {
+        for (int i = 0; i < n; ++i) {
+            out->digits[i] = src[i];
+        }
+    } else {
+        memcpy(out->digits, src, (size_t) n);
+    }
     out->digits[n] = '\0';
     out->len = n;
 }
@@ -83,20 +93,33 @@ int DecNumParseBytes(const char *text, size_t length, DecNum *out)
         return 1;
     }
     /*
-     * Every remaining byte must be a digit, a NUL byte included: the
-     * largest of the bytes' distances above '0', taken as bytes, is at
-     * most 9.  Byte-wide and over a counted range, so the compiler runs
-     * it on whole vectors.
+     * Every remaining byte must be a digit, a NUL byte included.  For a
+     * long text: the largest of the bytes' distances above '0', taken as
+     * bytes, is at most 9, byte-wide over a counted range, so that the
+     * compiler runs it on whole vectors.
      */
-    uint8_t worst = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t d = (uint8_t) (p[i] - '0');
-        worst = d > worst ? d : worst;
+    if (n <= 16) {
+        /* Short texts, the common case: a plain loop, no vector set-up,
+         * and the copy in line, cheaper than a call. */
+        for (size_t i = 0; i < n; ++i) {
+            if ((uint8_t) (p[i] - '0') > 9) {
+                return 1;
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            out->digits[i] = p[i];
+        }
+    } else {
+        uint8_t worst = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t d = (uint8_t) (p[i] - '0');
+            worst = d > worst ? d : worst;
+        }
+        if (worst > 9) {
+            return 1;
+        }
+        memcpy(out->digits, p, n);
     }
-    if (worst > 9) {
-        return 1;
-    }
-    memcpy(out->digits, p, n);
     out->digits[n] = '\0';
     out->len = (int32_t) n;
     out->negative = negative && *p != '0';   /* -0, -000: plain zero */
