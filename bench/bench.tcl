@@ -43,9 +43,10 @@ proc digits {n} {
 }
 
 # The timed loops, one compiled proc per engine and operator.  The operand
-# pairs come from the lists as and bs in turn (16 of each); "string
-# tolower" of a digit string makes a new pure string on Tcl 8 and 9 alike
-# (concatenation with an empty string returns the value itself on Tcl 9).
+# pairs come from the lists as and bs in turn (16 of each).  A space put
+# in front and trimmed off again makes a new pure string on Tcl 8 and 9
+# alike, with two byte copies (concatenation with an empty string returns
+# the value itself on Tcl 9; "string tolower" costs 15 us a 1000 digits).
 set bodies {
     zorbe  {set r [zorbe $x OP $y]}
     expr   {set r [expr {$x OP $y}]}
@@ -61,10 +62,11 @@ foreach op {+ - * / < ==} {
         set tostr [expr {$op in {< ==} ? "" : {set r [::math::bignum::tostr $r]}}]
         set body [string map [list OP $op BOP $bignumOp($op) TOSTR $tostr] $body]
         proc run_${engine}_$op {as bs n} [string map [list BODY $body] {
+            set sp " "
             for {set i 0} {$i < $n} {incr i} {
                 set k [expr {$i & 15}]
-                set x [string tolower [lindex $as $k]]
-                set y [string tolower [lindex $bs $k]]
+                set x [string trimleft $sp[lindex $as $k]]
+                set y [string trimleft $sp[lindex $bs $k]]
                 BODY
                 string equal $r ""
             }
@@ -85,7 +87,7 @@ proc measure {engine op as bs} {
     # Pure-Tcl bignum takes up to a second per operation at 1000 digits.
     set rounds [expr {$engine eq "bignum" ? min(3, $opt(-rounds)) : $opt(-rounds)}]
     # Calibrate: enough operations to fill the budget of one round.
-    set n 16
+    set n [expr {$engine eq "bignum" ? 1 : 16}]
     while {1} {
         set t [timeit $engine $op $as $bs $n]
         if {$t >= $opt(-budget) * 1000 || $n >= (1 << 22)} break
@@ -149,8 +151,9 @@ set cells {
 # The operand maker must give a new object with no internal representation,
 # even when the value it copies has been used as a number.
 proc freshOperand {a} {
+    set sp " "
     expr {$a + 0}
-    set x [string tolower $a]
+    set x [string trimleft $sp$a]
     tcl::unsupported::representation $x
 }
 if {![string match "value is a pure string*" [freshOperand 12345]]} {
