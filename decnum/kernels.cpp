@@ -29,6 +29,10 @@
 #include <immintrin.h>
 #define PORTABLE __attribute__((target("default")))
 #define WITH_AVX2 __attribute__((target("avx2")))
+#if defined(__clang__)
+/* Clang counts the versions it dispatches to as unused: they are not. */
+#pragma clang diagnostic ignored "-Wunused-function"
+#endif
 #else
 #define DECNUM_AVX2 0
 #define PORTABLE
