@@ -13,6 +13,8 @@
 namespace {
 
 const int kCap = DECNUM_MAX_DIGITS;
+/* Zeros kept in front of the division's runs, for DecNumSubRunsPadded. */
+const int kPad = 32;
 
 inline int Clamp(int c) { return (c > 0) - (c < 0); }
 
@@ -236,14 +238,18 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
      * digits fits as well.
      */
     const int lb = b->len;
-    char room[10][kCap + 1];
+    const int kRow = kPad + kCap + 1;
+    char room[10][kRow];
     const char *mult[10];
     int mlen[10];
-    mult[1] = b->digits;
-    mlen[1] = lb;
-    for (int k = 2; k <= 9; ++k) {
-        mlen[k] = DecNumAddRuns(room[k] + kCap + 1, mult[k - 1], mlen[k - 1], b->digits, lb);
-        mult[k] = room[k] + kCap + 1 - mlen[k];
+    mult[0] = b->digits;
+    mlen[0] = lb;
+    for (int k = 1; k <= 9; ++k) {
+        /* Row 1 is the divisor itself; kPad zeros go in front of each. */
+        mlen[k] = DecNumAddRuns(room[k] + kRow, mult[k - 1], mlen[k - 1],
+                                k == 1 ? "0" : b->digits, k == 1 ? 1 : lb);
+        mult[k] = room[k] + kRow - mlen[k];
+        memset((char *) mult[k] - kPad, '0', kPad);
     }
 
     /*
@@ -274,7 +280,9 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
      * moving rs, so nothing is ever shifted.  The remainder stays below
      * the divisor between steps, so it has at most lb + 1 digits here.
      */
-    char rem[kCap + 2];
+    char remRoom[kPad + kCap + 2];
+    char *rem = remRoom + kPad;
+    memset(remRoom, '0', kPad);     /* and the window leaves zeros behind */
     int rs = 0;
     int re = 0;
     char quot[kCap + 1];
@@ -309,7 +317,7 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         if (q == 0) {
             continue;
         }
-        DecNumSubRuns(rem + rs, lr, mult[q], mlen[q]);
+        DecNumSubRunsPadded(rem + rs, lr, mult[q], mlen[q]);
         while (rs < re && rem[rs] == '0') {
             ++rs;
         }

@@ -331,6 +331,34 @@ void DecNumSubRuns(char *r, int lr, const char *m, int lm)
     }
 }
 
+void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm)
+{
+#if DECNUM_AVX2
+    if (Avx2Chosen()) {
+        /*
+         * Whole blocks over m's columns, rounded up: where m has no digit
+         * the zeros in front of it subtract nothing, and r's zeros there
+         * stay zeros, as r >= m.  A borrow out of the blocks runs on
+         * through r's digits above them.
+         */
+        const int blocks = (lm + 31) / 32;
+        int borrow = SubBlocks(r + lr, m + lm, blocks, 0);
+        char *rp = r + lr - 32 * blocks;
+        while (borrow && rp > r) {
+            --rp;
+            if (*rp == '0') {
+                *rp = '9';
+            } else {
+                --*rp;
+                borrow = 0;
+            }
+        }
+        return;
+    }
+#endif
+    DecNumSubRuns(r, lr, m, lm);
+}
+
 int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
 {
     const char *xp = x + lx;

@@ -20,6 +20,14 @@
 void DecNumSubRuns(char *r, int lr, const char *m, int lm);
 
 /*
+ * DecNumSubRuns for runs that have at least 32 bytes of '0' in memory
+ * before their first digit (r's may be its buffer's own zeros): the vector
+ * version then takes the leading partial block as a whole one, the zeros
+ * standing for the missing columns, instead of finishing digit by digit.
+ */
+void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm);
+
+/*
  * Writes the sum of the digit runs x (lx digits) and y (ly digits), with
  * lx >= ly, so that it ends just before `end`, and returns its length (lx
  * or lx + 1).  The caller leaves room for lx + 1 digits before `end`; the
