@@ -334,7 +334,8 @@ void DecNumSubRuns(char *r, int lr, const char *m, int lm)
 void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm)
 {
 #if DECNUM_AVX2
-    if (Avx2Chosen()) {
+    /* Below 24 digits the 8-digit words do better than one vector. */
+    if (lm >= 24 && Avx2Chosen()) {
         /*
          * Whole blocks over m's columns, rounded up: where m has no digit
          * the zeros in front of it subtract nothing, and r's zeros there
