@@ -200,7 +200,7 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     const int lp = lx + ly;
     uint8_t xv[kCap];
     uint8_t yv[kCap];
-    uint16_t col[kCap + 1 + 16];
+    uint16_t col[kCap + 1 + 16];   /* 16 columns of scratch at the end */
 
     for (int i = 0; i < lx; ++i) {
         xv[i] = (uint8_t) (x->digits[lx - 1 - i] - '0');
@@ -210,16 +210,40 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     }
     DecNumMulColumns(xv, lx, yv, ly, col);
 
-    char buf[kCap + 1];
-    uint32_t carry = 0;
-    for (int k = 0; k < lp; ++k) {
-        uint32_t t = col[k] + carry;
-        carry = t / 10;
-        buf[lp - 1 - k] = (char) ('0' + (t - carry * 10));
+    /*
+     * The carry pass, in four chains run side by side: each quarter of
+     * the columns is carried on its own from a carry of zero, so that the
+     * processor overlaps the four divisions by ten instead of waiting on
+     * one.  Then each quarter's carry out is added into the next quarter
+     * from its lowest digit up, running on as far as it carries.  The
+     * digits go into buf right-aligned at 4q, column k at 4q - 1 - k.
+     */
+    const int q = (lp + 3) / 4;
+    for (int k = lp; k < 4 * q; ++k) {
+        col[k] = 0;
     }
-    /* The product has lp or lp - 1 digits; the carry is used up. */
+    char buf[kCap + 1 + 3];
+    char *const top = buf + 4 * q - 1;     /* column 0 */
+    uint32_t carry[4] = {0, 0, 0, 0};
+    for (int i = 0; i < q; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            const int k = c * q + i;
+            const uint32_t t = col[k] + carry[c];
+            carry[c] = t / 10;
+            top[-k] = (char) ('0' + (t - carry[c] * 10));
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        uint32_t r = carry[c];
+        for (char *d = top - (c + 1) * q; r != 0; --d) {
+            const uint32_t t = (uint32_t) (*d - '0') + r;
+            r = t / 10;
+            *d = (char) ('0' + (t - r * 10));
+        }
+    }
+    /* The product has lp or lp - 1 digits; the carries are used up. */
     const char *p = buf;
-    int n = lp;
+    int n = 4 * q;
     SkipZeros(&p, &n);
     Store(out, p, n);
 }
