@@ -198,6 +198,24 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     const int lx = x->len;
     const int ly = y->len;
     const int lp = lx + ly;
+    if (ly == 1) {
+        /* A one-digit multiplier: one row of the school method, right to
+         * left with a carry, and no columns to set up. */
+        const uint32_t d = (uint32_t) (y->digits[0] - '0');
+        char row[kCap + 1];
+        uint32_t carry = 0;
+        for (int i = lx - 1; i >= 0; --i) {
+            const uint32_t t = (uint32_t) (x->digits[i] - '0') * d + carry;
+            carry = t / 10;
+            row[i + 1] = (char) ('0' + (t - carry * 10));
+        }
+        row[0] = (char) ('0' + carry);
+        const char *p = row;
+        int n = lx + 1;
+        SkipZeros(&p, &n);
+        Store(out, p, n);
+        return;
+    }
     uint8_t xv[kCap];
     uint8_t yv[kCap];
     uint16_t col[kCap + 1 + 16];   /* 16 columns of scratch at the end */
@@ -255,6 +273,30 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         Store(out, "0", 1);
         return;
     }
+    if (b->len == 1) {
+        /*
+         * Short division by a one-digit divisor d: the remainder is a
+         * single digit, each dividend digit brought down makes it at most
+         * two, and the quotient digit is their quotient by d, taken as a
+         * multiplication by a reciprocal (exact here, see below).
+         */
+        const uint32_t d = (uint32_t) (b->digits[0] - '0');
+        const uint64_t inv = ((1ull << 32) + d - 1) / d;
+        char quot[kCap + 1];
+        uint32_t r = 0;
+        for (int i = 0; i < a->len; ++i) {
+            const uint32_t t = r * 10 + (uint32_t) (a->digits[i] - '0');
+            const uint32_t q = (uint32_t) ((t * inv) >> 32);
+            r = t - q * d;
+            quot[i] = (char) ('0' + q);
+        }
+        const char *p = quot;
+        int n = a->len;
+        SkipZeros(&p, &n);
+        Store(out, p, n);
+        return;
+    }
+
     /*
      * The divisor's multiples 1 to 9, made once by repeated addition.  A
      * row holds 1024 digits with no terminator (the lengths are kept
