@@ -1,27 +1,36 @@
 # Side-by-side timing of zorbe, expr and tcllib's math::bignum on decimal
-# strings.  Every operand is a fresh pure string for every operation (the
-# concatenation of an empty string and the value, which Tcl builds as a new
-# object without internal representation; checked below), so expr cannot
-# reuse a cached binary form, and every result is used as a string.  The
-# cost of making the operands is measured on its own and subtracted.
+# strings.  Every operation gets fresh pure-string operands (a new object
+# with no internal representation; checked below), taken in turn from 16
+# different operand pairs of the cell's lengths, so that expr has to
+# convert from decimal each time and no single pair trains the branch
+# predictor.  Every result is used as a string, by a test that looks at its
+# length only, so that the string must exist but its length is not
+# counted character by character.  The cost of the bare loop (making the
+# operands and using a result) is measured on its own and subtracted.
 #
-#   tclsh bench/bench.tcl ?-rounds N? ?-budget ms? ?-nobignum?
+#   tclsh bench/bench.tcl ?-rounds N? ?-budget ms? ?-nobignum 1? ?-data file?
 #
-# The package is found through TCLLIBPATH (the build folder) or auto_path.
+# -data writes one line "operator digits expr/zorbe" per cell of the
+# picture's series.  The package is found through TCLLIBPATH (the build
+# folder) or auto_path.  Runs on Tcl 8.6 and Tcl 9.
 
 package require duZeror
-set haveBignum [expr {![catch {package require math::bignum}]}]
 
-array set opt {-rounds 7 -budget 40 -nobignum 0}
+array set opt {-rounds 7 -budget 40 -nobignum 0 -data {}}
 foreach {k v} $argv {
     if {![info exists opt($k)]} {
-        puts stderr "usage: tclsh bench.tcl ?-rounds N? ?-budget ms? ?-nobignum 1?"
+        puts stderr "usage: tclsh bench.tcl ?-rounds N? ?-budget ms? ?-nobignum 1? ?-data file?"
         exit 2
     }
     set opt($k) $v
 }
-if {$opt(-nobignum)} {
-    set haveBignum 0
+set haveBignum 0
+if {!$opt(-nobignum)} {
+    if {[catch {package require math::bignum}]} {
+        puts "math::bignum not found: its column stays empty (Debian package: tcllib)"
+    } else {
+        set haveBignum 1
+    }
 }
 
 expr {srand(20261222)}
@@ -33,14 +42,18 @@ proc digits {n} {
     return $s
 }
 
-# The timed loops, one compiled proc per engine and operator.
+# The timed loops, one compiled proc per engine and operator.  The operand
+# pairs come from the lists as and bs in turn (16 of each).  A space put
+# in front and trimmed off again makes a new pure string on Tcl 8 and 9
+# alike, with two byte copies (concatenation with an empty string returns
+# the value itself on Tcl 9; "string tolower" costs 15 us a 1000 digits).
 set bodies {
     zorbe  {set r [zorbe $x OP $y]}
     expr   {set r [expr {$x OP $y}]}
     bignum {set r [::math::bignum::BOP \
                 [::math::bignum::fromstr $x] [::math::bignum::fromstr $y]]
             TOSTR}
-    empty  {set r {}}
+    empty  {set r $x}
 }
 array set bignumOp {+ add - sub * mul / div < lt == eq}
 foreach op {+ - * / < ==} {
@@ -48,131 +61,149 @@ foreach op {+ - * / < ==} {
         # bignum's comparisons already answer a boolean.
         set tostr [expr {$op in {< ==} ? "" : {set r [::math::bignum::tostr $r]}}]
         set body [string map [list OP $op BOP $bignumOp($op) TOSTR $tostr] $body]
-        proc run_${engine}_$op {a b n} [string map [list BODY $body] {
-            set e ""
+        proc run_${engine}_$op {as bs n} [string map [list BODY $body] {
+            set sp " "
             for {set i 0} {$i < $n} {incr i} {
-                set x $e$a
-                set y $e$b
+                set k [expr {$i & 15}]
+                set x [string trimleft $sp[lindex $as $k]]
+                set y [string trimleft $sp[lindex $bs $k]]
                 BODY
-                string length $r
+                string equal $r ""
             }
         }]
     }
 }
 
 # Microseconds for n operations.
-proc timeit {engine op a b n} {
+proc timeit {engine op as bs n} {
     set t0 [clock microseconds]
-    run_${engine}_$op $a $b $n
+    run_${engine}_$op $as $bs $n
     expr {[clock microseconds] - $t0}
 }
 
-# Per-operation time in microseconds, the cost of making the operands
-# subtracted.
-proc measure {engine op a b} {
+# Per-operation time in microseconds, the cost of the bare loop subtracted.
+proc measure {engine op as bs} {
     global opt
     # Pure-Tcl bignum takes up to a second per operation at 1000 digits.
     set rounds [expr {$engine eq "bignum" ? min(3, $opt(-rounds)) : $opt(-rounds)}]
     # Calibrate: enough operations to fill the budget of one round.
-    set n 1
+    set n [expr {$engine eq "bignum" ? 1 : 16}]
     while {1} {
-        set t [timeit $engine $op $a $b $n]
+        set t [timeit $engine $op $as $bs $n]
         if {$t >= $opt(-budget) * 1000 || $n >= (1 << 22)} break
         set n [expr {$t < 1000 ? $n * 10 : max($n * 2, int($n * $opt(-budget) * 1000.0 / $t))}]
     }
-    # Medians of the timed loop and of the bare loop, taken apart, then
+    # Medians of the timed loop and of the bare loop, taken in turn, then
     # subtracted: steadier than the median of the differences.
     set times {}
     set bases {}
     for {set round 0} {$round < $rounds} {incr round} {
-        lappend times [timeit $engine $op $a $b $n]
-        lappend bases [timeit empty $op $a $b $n]
+        lappend times [timeit $engine $op $as $bs $n]
+        lappend bases [timeit empty $op $as $bs $n]
     }
     set t [lindex [lsort -integer $times] [expr {$rounds / 2}]]
     set base [lindex [lsort -integer $bases] [expr {$rounds / 2}]]
     expr {max(($t - $base) / double($n), 0.001)}
 }
 
-# label op digits-of-a digits-of-b target ratio (expr/zorbe), 0 for none
+# label op digits-of-a digits-of-b goal (expr/zorbe at least, 0 for none)
+# series: the picture's line for this operator takes this cell, at digits-of-a.
 set cells {
-    "1"           +    1    1   0.5
-    "10"          +   10   10   0
-    "100"         +  100  100   20
-    "500"         +  500  500   0
-    "1000"        + 1000 1000   150
-    "1"           -    1    1   0.5
-    "10"          -   10   10   0
-    "100"         -  100  100   20
-    "500"         -  500  500   0
-    "1000"        - 1000 1000   150
-    "1"           <    1    1   0
-    "10"          <   10   10   0
-    "100"         <  100  100   15
-    "500"         <  500  500   0
-    "1000"        < 1000 1000   200
-    "1"           ==   1    1   0
-    "10"          ==  10   10   0
-    "100"         == 100  100   15
-    "500"         == 500  500   0
-    "1000"        == 1000 1000  200
-    "1 x 1"       *    1    1   0.5
-    "10 x 10"     *   10   10   0
-    "100 x 100"   *  100  100   4
-    "500 x 500"   *  500  500   0
-    "511 x 511"   *  511  511   4
-    "20 / 9"      /   20    9   0.4
-    "20 / 10"     /   20   10   0
-    "200 / 100"   /  200  100   1.3
-    "500 / 250"   /  500  250   0
-    "1000 / 500"  / 1000  500   1.3
-    "1023 / 10"   / 1023   10   1.3
-    "1023 / 1000" / 1023 1000   1.3
+    "1"           +    1    1  0.8  1
+    "10"          +   10   10  0    1
+    "100"         +  100  100  50   1
+    "250"         +  250  250  0    1
+    "500"         +  500  500  0    1
+    "1000"        + 1000 1000  2000 1
+    "1"           -    1    1  0.8  1
+    "10"          -   10   10  0    1
+    "100"         -  100  100  50   1
+    "250"         -  250  250  0    1
+    "500"         -  500  500  0    1
+    "1000"        - 1000 1000  2000 1
+    "1"           <    1    1  0    1
+    "10"          <   10   10  0    1
+    "100"         <  100  100  25   1
+    "250"         <  250  250  0    1
+    "500"         <  500  500  0    1
+    "1000"        < 1000 1000  900  1
+    "1"           ==   1    1  0    1
+    "10"          ==  10   10  0    1
+    "100"         == 100  100  25   1
+    "250"         == 250  250  0    1
+    "500"         == 500  500  0    1
+    "1000"        == 1000 1000 900  1
+    "1 x 1"       *    1    1  0.8  1
+    "10 x 10"     *   10   10  5    1
+    "100 x 100"   *  100  100  35   1
+    "250 x 250"   *  250  250  60   1
+    "511 x 511"   *  511  511  70   1
+    "2 / 1"       /    2    1  0    1
+    "20 / 9"      /   20    9  2.5  0
+    "20 / 10"     /   20   10  0    1
+    "200 / 100"   /  200  100  10   1
+    "500 / 250"   /  500  250  0    1
+    "1000 / 500"  / 1000  500  20   1
+    "1023 / 10"   / 1023   10  60   0
+    "1023 / 1000" / 1023 1000  40   0
 }
 
 # The operand maker must give a new object with no internal representation,
 # even when the value it copies has been used as a number.
 proc freshOperand {a} {
-    set e ""
+    set sp " "
     expr {$a + 0}
-    set x $e$a
+    set x [string trimleft $sp$a]
     tcl::unsupported::representation $x
 }
-if {![string match "value is a pure string with a refcount of 2,*" [freshOperand 12345]]} {
+if {![string match "value is a pure string*" [freshOperand 12345]]} {
     error "operands are not fresh pure strings: [freshOperand 12345]"
 }
 
-set engines {zorbe expr}
-if {$haveBignum} {
-    lappend engines bignum
-}
 puts [format "%-4s %-12s %12s %12s %12s %10s %8s" op digits "zorbe us" "expr us" \
-        "bignum us" expr/zorbe target]
+        "bignum us" expr/zorbe goal]
 set misses 0
-foreach {label op la lb target} $cells {
-    set a [digits $la]
-    set b [digits $lb]
-    if {$op in {< ==}} {
-        # Equal but for the last digit: both sides must read every digit.
-        set b [string range $a 0 end-1][expr {([string index $a end] + 1) % 10}]
+set data {}
+foreach {label op la lb goal series} $cells {
+    set as {}
+    set bs {}
+    for {set k 0} {$k < 16} {incr k} {
+        set a [digits $la]
+        set b [digits $lb]
+        if {$op in {< ==}} {
+            # Equal but for the last digit: both sides must read every digit.
+            set b [string range $a 0 end-1][expr {([string index $a end] + 1) % 10}]
+        }
+        # Sanity: zorbe and expr agree before anything is timed.
+        if {[zorbe $a $op $b] != [expr "\$a $op \$b"]} {
+            error "zorbe and expr disagree on $a $op $b"
+        }
+        lappend as $a
+        lappend bs $b
     }
-    # Sanity: zorbe and expr agree before anything is timed.
-    if {[zorbe $a $op $b] != [expr "\$a $op \$b"]} {
-        error "zorbe and expr disagree on $a $op $b"
-    }
-    set t(zorbe) [measure zorbe $op $a $b]
-    set t(expr) [measure expr $op $a $b]
-    set t(bignum) [expr {$haveBignum ? [measure bignum $op $a $b] : -1}]
+    set t(zorbe) [measure zorbe $op $as $bs]
+    set t(expr) [measure expr $op $as $bs]
+    set t(bignum) [expr {$haveBignum ? [measure bignum $op $as $bs] : -1}]
     set ratio [expr {$t(expr) / $t(zorbe)}]
     set mark ""
-    if {$target > 0} {
-        set mark [expr {$ratio >= $target ? "ok" : "MISS"}]
-        if {$ratio < $target} {
+    if {$goal > 0} {
+        set mark [expr {$ratio >= $goal ? "ok" : "MISS"}]
+        if {$ratio < $goal} {
             incr misses
         }
+    }
+    if {$series} {
+        lappend data "$op $la $ratio"
     }
     puts [format "%-4s %-12s %12.3f %12.3f %12s %10.2f %8s %s" $op $label \
             $t(zorbe) $t(expr) \
             [expr {$haveBignum ? [format %.3f $t(bignum)] : "-"}] \
-            $ratio [expr {$target > 0 ? ">= $target" : ""}] $mark]
+            $ratio [expr {$goal > 0 ? ">= $goal" : ""}] $mark]
 }
-puts "[info patchlevel] on [exec uname -m], [expr {[llength $cells] / 5}] cells, $misses below target"
+set ncells [expr {[llength $cells] / 6}]
+puts "Tcl [info patchlevel] on $tcl_platform(machine), $ncells cells, $misses below goal"
+if {$opt(-data) ne ""} {
+    set f [open $opt(-data) w]
+    puts $f [join $data \n]
+    close $f
+}

@@ -7,6 +7,8 @@
 
 #include "command/command.h"
 
+#include <stddef.h>
+
 namespace {
 
 inline bool IsZero(const DecNum *n) { return n->digits[0] == '0'; }
@@ -28,10 +30,25 @@ inline void SetZero(DecNum *r)
 
 } // namespace
 
+/*
+ * The result record with one byte in front of its digits, where the
+ * minus sign of a negative result goes, so that the whole text is made
+ * into the result object in one call.
+ */
+struct SignedResult {
+    char pad[3];
+    char sign;
+    DecNum num;
+};
+static_assert(offsetof(SignedResult, num) == offsetof(SignedResult, sign) + 1
+              && offsetof(DecNum, digits) == 0,
+              "the sign byte sits right before the digits");
+
 int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
                Tcl_Obj *const objv[])
 {
-    DecNum r;
+    SignedResult res;
+    DecNum &r = res.num;
 
     switch (op) {
     case ZORBE_ADD:
@@ -91,18 +108,13 @@ int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
     }
 
     /*
-     * The result is appended to the interpreter result, which is empty on
-     * entry.  Should it be shared, it gets a fresh object instead of being
-     * written into.
+     * The result becomes a new string object, set as the interpreter
+     * result: one allocation of its bytes and nothing to free or grow in
+     * the old, empty result.
      */
-    Tcl_Obj *res = Tcl_GetObjResult(interp);
-    if (Tcl_IsShared(res)) {
-        res = Tcl_NewObj();
-        Tcl_SetObjResult(interp, res);
-    }
-    if (r.negative && !IsZero(&r)) {
-        Tcl_AppendToObj(res, "-", 1);
-    }
-    Tcl_AppendToObj(res, r.digits, r.len);
+    const bool minus = r.negative && !IsZero(&r);
+    res.sign = '-';
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(minus ? &res.sign : r.digits,
+                                              (Tcl_Size) (r.len + minus)));
     return TCL_OK;
 }

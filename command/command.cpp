@@ -45,7 +45,9 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
                 "Value too long in expression '%O %O %O'",
                              objv[1], objv[2], objv[3]);
     }
-    if (DecNumParse(s1, &a) != 0 || DecNumParse(s2, &b) != 0) {
+    /* The bytes with Tcl's own count are the value, NUL bytes and all. */
+    if (DecNumParseBytes(s1, (size_t) len1, &a) != 0
+            || DecNumParseBytes(s2, (size_t) len2, &b) != 0) {
         return ZorbeSetErrorCode(interp, ZORBE_CODE_SYNTAX,
                 "Syntax error in expression '%O %O %O'",
                              objv[1], objv[2], objv[3]);

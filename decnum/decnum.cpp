@@ -5,6 +5,7 @@
  */
 
 #include "decnum/decnum.h"
+#include "decnum/kernels.h"
 
 #include <assert.h>
 #include <string.h>
@@ -12,6 +13,8 @@
 namespace {
 
 const int kCap = DECNUM_MAX_DIGITS;
+/* Zeros kept in front of the division's runs, for DecNumSubRunsPadded. */
+const int kPad = 32;
 
 inline int Clamp(int c) { return (c > 0) - (c < 0); }
 
@@ -24,10 +27,20 @@ inline int CompareDigits(const char *a, int la, const char *b, int lb)
     return Clamp(memcmp(a, b, (size_t) la));
 }
 
-/* Copies `n` digits to out and terminates them. */
+/*
+ * Copies `n` digits to out and terminates them.  The source is never out
+ * itself.  Short runs are copied in line: a library call costs more than
+ * the copy of a few digits.
+ */
 inline void Store(DecNum *out, const char *src, int n)
 {
-    memmove(out->digits, src, (size_t) n);
+    if (n <= 16) {
+        for (int i = 0; i < n; ++i) {
+            out->digits[i] = src[i];
+        }
+    } else {
+        memcpy(out->digits, src, (size_t) n);
+    }
     out->digits[n] = '\0';
     out->len = n;
 }
@@ -41,176 +54,77 @@ inline void SkipZeros(const char **p, int *n)
     }
 }
 
-/*
- * Eight digits as one word, the least significant digit in the low byte,
- * so that a carry out of one byte runs into the next more significant one.
- */
-inline uint64_t LoadDigits(const char *p)
+/* The value of the n (at most 5) digits at p. */
+inline int Lead(const char *p, int n)
 {
-    uint64_t v;
-    memcpy(&v, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    v = __builtin_bswap64(v);   /* least significant digit in the low byte */
-#endif
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        v = v * 10 + (p[i] - '0');
+    }
     return v;
-}
-
-inline void StoreDigits(char *p, uint64_t v)
-{
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    v = __builtin_bswap64(v);
-#endif
-    memcpy(p, &v, 8);
-}
-
-const uint64_t kOnes = 0x0101010101010101ull;
-
-/*
- * Adds two words of eight digit values (0 to 9 a byte) and a carry of 0 or
- * 1, as decimal: with a bias of 246 a byte, a byte overflows into its
- * neighbour exactly when its decimal digit carries; a byte that did not
- * carry is then lowered by the bias again.  Returns the eight sum digits
- * as ASCII and sets *carry to the carry out of the top digit.
- */
-inline uint64_t AddEight(uint64_t x, uint64_t y, int *carry)
-{
-    uint64_t s;
-    *carry = __builtin_add_overflow(x + y, 0xF6 * kOnes + (uint64_t) *carry, &s);
-    s -= ((s >> 7) & kOnes) * 0xF6;
-    return s + '0' * kOnes;
-}
-
-/*
- * Subtracts the digit run m (lm digits) from the digit run r (lr digits),
- * right-aligned, in place.  The caller guarantees lr >= lm and r >= m as
- * numbers.  Eight digits go at a time, as r + (9 - m) + 1: the decimal
- * carry of that sum is the absence of a borrow.
- */
-void SubInPlace(char *r, int lr, const char *m, int lm)
-{
-    char *rp = r + lr;
-    const char *mp = m + lm;
-    int n = lm;
-    int borrow = 0;
-
-    while (n >= 8) {
-        rp -= 8;
-        mp -= 8;
-        n -= 8;
-        int carry = 1 - borrow;
-        StoreDigits(rp, AddEight(LoadDigits(rp) - '0' * kOnes,
-                                 '9' * kOnes - LoadDigits(mp), &carry));
-        borrow = 1 - carry;
-    }
-    while (n > 0) {
-        --rp;
-        --mp;
-        --n;
-        int d = (*rp - '0') - (*mp - '0') - borrow;
-        borrow = d < 0;
-        *rp = (char) ('0' + (borrow ? d + 10 : d));
-    }
-    while (borrow && rp > r) {
-        --rp;
-        if (*rp == '0') {
-            *rp = '9';
-        } else {
-            --*rp;
-            borrow = 0;
-        }
-    }
-}
-
-/*
- * Writes the sum of the digit runs x (lx digits) and y (ly digits), with
- * lx >= ly, so that it ends just before `end`, and returns its length (lx
- * or lx + 1).  The caller leaves room for lx + 1 digits before `end`; the
- * runs may overlap that room only if they lie at or after `end`.
- */
-int AddRuns(char *end, const char *x, int lx, const char *y, int ly)
-{
-    const char *xp = x + lx;
-    const char *yp = y + ly;
-    char *op = end;
-    int n = ly;
-    int carry = 0;
-
-    while (n >= 8) {
-        xp -= 8;
-        yp -= 8;
-        op -= 8;
-        n -= 8;
-        StoreDigits(op, AddEight(LoadDigits(xp) - '0' * kOnes,
-                                 LoadDigits(yp) - '0' * kOnes, &carry));
-    }
-    while (n > 0) {
-        --xp;
-        --yp;
-        --n;
-        int d = (*xp - '0') + (*yp - '0') + carry;
-        carry = d >= 10;
-        *--op = (char) ('0' + (carry ? d - 10 : d));
-    }
-    /* The digits of x beyond y: the carry runs through its nines. */
-    int rest = lx - ly;
-    while (carry && rest > 0) {
-        --xp;
-        --rest;
-        if (*xp == '9') {
-            *--op = '0';
-        } else {
-            *--op = (char) (*xp + 1);
-            carry = 0;
-        }
-    }
-    op -= rest;
-    memmove(op, xp - rest, (size_t) rest);
-    if (carry) {
-        *--op = '1';
-    }
-    return (int) (end - op);
 }
 
 } // namespace
 
 int DecNumParse(const char *text, DecNum *out)
 {
-    if (text == nullptr || out == nullptr || text[0] == '\0') {
+    if (text == nullptr) {
         return 1;
     }
-    int negative = (text[0] == '-');
+    return DecNumParseBytes(text, strlen(text), out);
+}
+
+int DecNumParseBytes(const char *text, size_t length, DecNum *out)
+{
+    if (text == nullptr || out == nullptr || length == 0) {
+        return 1;
+    }
     const char *p = text;
+    const char *end = text + length;
+    const int negative = (*p == '-');
     if (*p == '-' || *p == '+') {
+        if (++p == end) {
+            return 1;           /* a lone sign is not a number */
+        }
+    }
+    while (*p == '0' && p + 1 < end) {
         ++p;
     }
-    if (*p == '\0') {
-        return 1;               /* a lone sign is not a number */
-    }
-    while (p[0] == '0' && p[1] != '\0') {
-        ++p;
-    }
-    if (p[0] == '0') {
-        negative = 0;           /* -0, -000: plain zero */
-    }
-    /*
-     * Every remaining byte must be a digit.  The length comes first so
-     * that the test runs over a counted range, which the compiler turns
-     * into whole-vector compares.
-     */
-    const size_t n = strlen(p);
+    const size_t n = (size_t) (end - p);
     if (n > (size_t) kCap) {
         return 1;
     }
-    unsigned bad = 0;
-    for (size_t i = 0; i < n; ++i) {
-        bad |= (unsigned char) ((unsigned char) p[i] - '0') > 9;
+    /*
+     * Every remaining byte must be a digit, a NUL byte included.  For a
+     * long text: the largest of the bytes' distances above '0', taken as
+     * bytes, is at most 9, byte-wide over a counted range, so that the
+     * compiler runs it on whole vectors.
+     */
+    if (n <= 16) {
+        /* Short texts, the common case: a plain loop, no vector set-up,
+         * and the copy in line, cheaper than a call. */
+        for (size_t i = 0; i < n; ++i) {
+            if ((uint8_t) (p[i] - '0') > 9) {
+                return 1;
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            out->digits[i] = p[i];
+        }
+    } else {
+        uint8_t worst = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t d = (uint8_t) (p[i] - '0');
+            worst = d > worst ? d : worst;
+        }
+        if (worst > 9) {
+            return 1;
+        }
+        memcpy(out->digits, p, n);
     }
-    if (bad != 0) {
-        return 1;
-    }
-    memcpy(out->digits, p, n + 1);
+    out->digits[n] = '\0';
     out->len = (int32_t) n;
-    out->negative = negative;
+    out->negative = negative && *p != '0';   /* -0, -000: plain zero */
     return 0;
 }
 
@@ -236,7 +150,7 @@ void DecNumAddMag(const DecNum *a, const DecNum *b, DecNum *out)
     const DecNum *x = a->len >= b->len ? a : b;
     const DecNum *y = a->len >= b->len ? b : a;
     char buf[kCap + 2];
-    int n = AddRuns(buf + kCap + 1, x->digits, x->len, y->digits, y->len);
+    int n = DecNumAddRuns(buf + kCap + 1, x->digits, x->len, y->digits, y->len);
     const char *p = buf + kCap + 1 - n;
     if (n > kCap) {
         /* Broken precondition: keep the low 1023 digits, in normal form. */
@@ -254,7 +168,7 @@ void DecNumSubMag(const DecNum *a, const DecNum *b, DecNum *out)
     char buf[kCap + 1];
     memcpy(buf, a->digits, (size_t) a->len);
     if (b->len <= a->len) {
-        SubInPlace(buf, a->len, b->digits, b->len);
+        DecNumSubRuns(buf, a->len, b->digits, b->len);
     }
     const char *p = buf;
     int n = a->len;
@@ -274,45 +188,80 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
         return;
     }
     /*
-     * Column sums of the digit products, least significant column first,
-     * with one carry pass at the end.  A column adds at most min(la, lb)
-     * products of at most 81, and min(la, lb) <= 511 when la + lb <= 1023,
-     * so 16 bits hold every column.  The longer operand runs in the inner
-     * loop, which the compiler vectorises.
+     * Column sums of the digit products, least significant column first
+     * (DecNumMulColumns), then one carry pass.  A column adds at most
+     * min(la, lb) products of at most 81, and min(la, lb) <= 511 when
+     * la + lb <= 1023, so 16 bits hold every column.
      */
     const DecNum *x = a->len >= b->len ? a : b;
     const DecNum *y = a->len >= b->len ? b : a;
     const int lx = x->len;
     const int ly = y->len;
     const int lp = lx + ly;
-    uint16_t xv[kCap];
-    uint16_t col[kCap + 1];
+    if (ly == 1) {
+        /* A one-digit multiplier: one row of the school method, right to
+         * left with a carry, and no columns to set up. */
+        const uint32_t d = (uint32_t) (y->digits[0] - '0');
+        char row[kCap + 1];
+        uint32_t carry = 0;
+        for (int i = lx - 1; i >= 0; --i) {
+            const uint32_t t = (uint32_t) (x->digits[i] - '0') * d + carry;
+            carry = t / 10;
+            row[i + 1] = (char) ('0' + (t - carry * 10));
+        }
+        row[0] = (char) ('0' + carry);
+        const char *p = row;
+        int n = lx + 1;
+        SkipZeros(&p, &n);
+        Store(out, p, n);
+        return;
+    }
+    uint8_t xv[kCap];
+    uint8_t yv[kCap];
+    uint16_t col[kCap + 1 + 16];   /* 16 columns of scratch at the end */
 
     for (int i = 0; i < lx; ++i) {
-        xv[i] = (uint16_t) (x->digits[lx - 1 - i] - '0');
+        xv[i] = (uint8_t) (x->digits[lx - 1 - i] - '0');
     }
-    memset(col, 0, sizeof(col[0]) * (size_t) lp);
     for (int j = 0; j < ly; ++j) {
-        const uint16_t d = (uint16_t) (y->digits[ly - 1 - j] - '0');
-        if (d == 0) {
-            continue;
-        }
-        uint16_t *c = col + j;
-        for (int i = 0; i < lx; ++i) {
-            c[i] = (uint16_t) (c[i] + xv[i] * d);
-        }
+        yv[j] = (uint8_t) (y->digits[ly - 1 - j] - '0');
     }
+    DecNumMulColumns(xv, lx, yv, ly, col);
 
-    char buf[kCap + 1];
-    uint32_t carry = 0;
-    for (int k = 0; k < lp; ++k) {
-        uint32_t t = col[k] + carry;
-        carry = t / 10;
-        buf[lp - 1 - k] = (char) ('0' + (t - carry * 10));
+    /*
+     * The carry pass, in four chains run side by side: each quarter of
+     * the columns is carried on its own from a carry of zero, so that the
+     * processor overlaps the four divisions by ten instead of waiting on
+     * one.  Then each quarter's carry out is added into the next quarter
+     * from its lowest digit up, running on as far as it carries.  The
+     * digits go into buf right-aligned at 4q, column k at 4q - 1 - k.
+     */
+    const int q = (lp + 3) / 4;
+    for (int k = lp; k < 4 * q; ++k) {
+        col[k] = 0;
     }
-    /* The product has lp or lp - 1 digits; the carry is used up. */
+    char buf[kCap + 1 + 3];
+    char *const top = buf + 4 * q - 1;     /* column 0 */
+    uint32_t carry[4] = {0, 0, 0, 0};
+    for (int i = 0; i < q; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            const int k = c * q + i;
+            const uint32_t t = col[k] + carry[c];
+            carry[c] = t / 10;
+            top[-k] = (char) ('0' + (t - carry[c] * 10));
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        uint32_t r = carry[c];
+        for (char *d = top - (c + 1) * q; r != 0; --d) {
+            const uint32_t t = (uint32_t) (*d - '0') + r;
+            r = t / 10;
+            *d = (char) ('0' + (t - r * 10));
+        }
+    }
+    /* The product has lp or lp - 1 digits; the carries are used up. */
     const char *p = buf;
-    int n = lp;
+    int n = 4 * q;
     SkipZeros(&p, &n);
     Store(out, p, n);
 }
@@ -324,6 +273,30 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         Store(out, "0", 1);
         return;
     }
+    if (b->len == 1) {
+        /*
+         * Short division by a one-digit divisor d: the remainder is a
+         * single digit, each dividend digit brought down makes it at most
+         * two, and the quotient digit is their quotient by d, taken as a
+         * multiplication by a reciprocal (exact here, see below).
+         */
+        const uint32_t d = (uint32_t) (b->digits[0] - '0');
+        const uint64_t inv = ((1ull << 32) + d - 1) / d;
+        char quot[kCap + 1];
+        uint32_t r = 0;
+        for (int i = 0; i < a->len; ++i) {
+            const uint32_t t = r * 10 + (uint32_t) (a->digits[i] - '0');
+            const uint32_t q = (uint32_t) ((t * inv) >> 32);
+            r = t - q * d;
+            quot[i] = (char) ('0' + q);
+        }
+        const char *p = quot;
+        int n = a->len;
+        SkipZeros(&p, &n);
+        Store(out, p, n);
+        return;
+    }
+
     /*
      * The divisor's multiples 1 to 9, made once by repeated addition.  A
      * row holds 1024 digits with no terminator (the lengths are kept
@@ -331,23 +304,51 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
      * digits fits as well.
      */
     const int lb = b->len;
-    char room[10][kCap + 1];
+    const int kRow = kPad + kCap + 1;
+    char room[10][kRow];
     const char *mult[10];
     int mlen[10];
-    mult[1] = b->digits;
-    mlen[1] = lb;
-    for (int k = 2; k <= 9; ++k) {
-        mlen[k] = AddRuns(room[k] + kCap + 1, mult[k - 1], mlen[k - 1], b->digits, lb);
-        mult[k] = room[k] + kCap + 1 - mlen[k];
+    mult[0] = b->digits;
+    mlen[0] = lb;
+    for (int k = 1; k <= 9; ++k) {
+        /* Row 1 is the divisor itself; kPad zeros go in front of each. */
+        mlen[k] = DecNumAddRuns(room[k] + kRow, mult[k - 1], mlen[k - 1],
+                                k == 1 ? "0" : b->digits, k == 1 ? 1 : lb);
+        mult[k] = room[k] + kRow - mlen[k];
+        memset((char *) mult[k] - kPad, '0', kPad);
     }
+
+    /*
+     * Each quotient digit is estimated from the leading digits, as by
+     * hand: the divisor's first t = min(lb, 4) digits D against as many
+     * leading digits of the remainder R as reach the same place (t or
+     * t + 1).  The true digit lies between R / (D + 1) and R / D; when
+     * the divisor has no more digits than t, R / D is exact.  With D of
+     * four digits the two bounds differ by at most one, and mostly not
+     * at all; only then does one comparison with a multiple decide.
+     */
+    const int t = lb < 4 ? lb : 4;
+    const uint32_t lead = (uint32_t) Lead(b->digits, t);
+    const bool exact = (lb == t);
+    /*
+     * R / D and R / (D + 1) as a multiplication and a shift: with
+     * M = ceil(2^32 / D), R * M / 2^32 exceeds R / D by less than
+     * R / 2^32 < 2^-15, while R / D falls short of the next integer by at
+     * least 1 / D > 2^-14; so the floor is exact for R < 10^5, D < 10^4.
+     */
+    const uint64_t inv = ((1ull << 32) + lead - 1) / lead;
+    const uint64_t invNext = ((1ull << 32) + lead) / (lead + 1);
 
     /*
      * The remainder is the window rem[rs, re) of digits brought down and
      * not yet used up, in normal form; an empty window is zero.  Each
      * dividend digit is appended at re, and leading zeros are dropped by
-     * moving rs, so nothing is ever shifted.
+     * moving rs, so nothing is ever shifted.  The remainder stays below
+     * the divisor between steps, so it has at most lb + 1 digits here.
      */
-    char rem[kCap + 1];
+    char remRoom[kPad + kCap + 2];
+    char *rem = remRoom + kPad;
+    memset(remRoom, '0', kPad);     /* and the window leaves zeros behind */
     int rs = 0;
     int re = 0;
     char quot[kCap + 1];
@@ -360,24 +361,29 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
             continue;
         }
         rem[re++] = c;
+        rem[re] = '0';          /* read, and not used, by the estimate below */
         const int lr = re - rs;
-        if (CompareDigits(rem + rs, lr, b->digits, lb) < 0) {
+        if (lr < lb) {
             quot[qlen++] = '0';
             continue;
         }
-        /* The largest multiple not above the remainder: binary search. */
-        int lo = 1;
-        int hi = 9;
-        while (lo < hi) {
-            int mid = (lo + hi + 1) / 2;
-            if (CompareDigits(mult[mid], mlen[mid], rem + rs, lr) <= 0) {
-                lo = mid;
-            } else {
-                hi = mid - 1;
-            }
+        /* t digits, and one more when the remainder is a digit longer
+         * than the divisor, chosen without a branch. */
+        const int extra = lr - lb;
+        const uint32_t r4 = (uint32_t) Lead(rem + rs, t);
+        const uint32_t next = (uint32_t) (rem[rs + t] - '0');
+        const uint64_t r = extra ? r4 * 10 + next : r4;
+        int q = (int) ((r * inv) >> 32);
+        q = q > 9 ? 9 : q;
+        if (!exact && q != (int) ((r * invNext) >> 32)
+                && CompareDigits(mult[q], mlen[q], rem + rs, lr) > 0) {
+            --q;
         }
-        quot[qlen++] = (char) ('0' + lo);
-        SubInPlace(rem + rs, lr, mult[lo], mlen[lo]);
+        quot[qlen++] = (char) ('0' + q);
+        if (q == 0) {
+            continue;
+        }
+        DecNumSubRunsPadded(rem + rs, lr, mult[q], mlen[q]);
         while (rs < re && rem[rs] == '0') {
             ++rs;
         }

@@ -9,6 +9,7 @@
 #ifndef DUZEROR_DECNUM_H
 #define DUZEROR_DECNUM_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 /* The one limit of the package: a magnitude holds at most 1023 digits. */
@@ -35,6 +36,14 @@ typedef struct DecNum {
  * sign and leading zeros is refused.
  */
 int DecNumParse(const char *text, DecNum *out);
+
+/*
+ * DecNumParse on the `length` bytes at `text`, which need no terminator:
+ * every one of them is part of the text, so a NUL byte among them makes
+ * it no decimal integer.  This is the form for counted strings such as
+ * Tcl's.
+ */
+int DecNumParseBytes(const char *text, size_t length, DecNum *out);
 
 /* Three-way comparisons (-1, 0, 1); both operands must be in normal form. */
 int DecNumCompare(const DecNum *a, const DecNum *b);     /* signs included */

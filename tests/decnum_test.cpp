@@ -12,6 +12,7 @@
 #include <string>
 
 #include "decnum/decnum.h"
+#include "decnum/kernels.h"
 
 namespace {
 
@@ -152,6 +153,36 @@ TEST(Parse, LengthLimit)
     EXPECT_EQ(DecNumParse(("-" + Nines(5000)).c_str(), &n), 1);
 }
 
+TEST(Parse, CountedBytes)
+{
+    // The counted form takes every byte as part of the text: a NUL byte is
+    // not a digit, wherever it is.
+    struct Case { std::string text; bool ok; };
+    const Case cases[] = {
+        {std::string("12\0junk", 7), false}, {std::string("\0", 1), false},
+        {std::string("0\0", 2), false},      {std::string("-\0" "5", 3), false},
+        {std::string("5\0", 2), false},      {Nines(1022) + std::string("\0", 1), false},
+        {std::string("\0" "1", 2), false},   {"-007", true}, {"+0", true},
+        {Nines(16), true}, {Nines(17), true}, {"1" + std::string(15, '0') + "x", false},
+        {std::string(16, '0') + "9", true},  {Nines(1023), true}, {Nines(1024), false},
+    };
+    for (const Case &c : cases) {
+        DecNum n, m;
+        n.len = 42;
+        int rc = DecNumParseBytes(c.text.data(), c.text.size(), &n);
+        EXPECT_EQ(rc, c.ok ? 0 : 1) << c.text.size() << " bytes";
+        if (c.ok) {
+            // Same record as the NUL-terminated form.
+            ASSERT_EQ(DecNumParse(c.text.c_str(), &m), 0);
+            EXPECT_STREQ(n.digits, m.digits);
+            EXPECT_EQ(n.len, m.len);
+            EXPECT_EQ(n.negative, m.negative);
+        } else {
+            EXPECT_EQ(n.len, 42) << "record written for a refused text";
+        }
+    }
+}
+
 TEST(Compare, SignedAndMagnitude)
 {
     struct Case { const char *a, *b; int signedCmp, magCmp; };
@@ -239,6 +270,93 @@ TEST(Magnitude, RandomAgainstGmp)
     for (int i = 0; i < 50; ++i) {
         CheckOp(DecNumDivMag, '/', RandomDigits(rng, 1023), RandomDigits(rng, 1023));
         CheckOp(DecNumMulMag, '*', RandomDigits(rng, 511), RandomDigits(rng, 512));
+    }
+}
+
+// Which kernels run: with AVX2 built in and present, the AVX2 ones must be
+// the ones under test here (the portable ones are tested by a build with
+// DUZEROR_SIMD=OFF).
+TEST(Kernels, Chosen)
+{
+    std::printf("kernels: %s\n", DecNumSimdActive() ? "AVX2" : "portable");
+#if defined(DUZEROR_SIMD) && defined(__x86_64__)
+    EXPECT_EQ(DecNumSimdActive(), __builtin_cpu_supports("avx2") ? 1 : 0);
+#else
+    EXPECT_EQ(DecNumSimdActive(), 0);
+#endif
+}
+
+// Lengths at the edges of the kernels' blocks: 8-digit words, 16-column
+// and 32-digit vectors, the pair step of the product, 511/512, 1022/1023.
+const int kEdges[] = {1,  2,  7,  8,  9,  15, 16, 17, 31,  32,  33,  47,  48,  63,
+                      64, 65, 95, 96, 97, 127, 128, 129, 255, 256, 257, 510, 511, 512,
+                      513, 1021, 1022, 1023};
+
+TEST(Kernels, AdditionAndSubtractionAtBlockEdges)
+{
+    std::mt19937_64 rng(Seed());
+    for (int n : kEdges) {
+        for (int m : kEdges) {
+            if (m > n) continue;
+            std::string a = RandomDigits(rng, n), b = RandomDigits(rng, m);
+            if (n <= 1022) {
+                CheckOp(DecNumAddMag, '+', a, b);
+                CheckOp(DecNumAddMag, '+', b, a);
+            }
+            if (m == n && b > a) std::swap(a, b);
+            CheckOp(DecNumSubMag, '-', a, b);
+        }
+        // Carries and borrows through a whole run: 9...9 + 1, 10...0 - 1,
+        // 9...9 + 9...9, and a borrow that runs out of the shorter operand.
+        if (n <= 1022) {
+            CheckOp(DecNumAddMag, '+', Nines(n), "1");
+            CheckOp(DecNumAddMag, '+', Nines(n), Nines(n));
+            CheckOp(DecNumAddMag, '+', Nines(n), "1" + std::string(n - 1, '0'));
+        }
+        if (n >= 2) {
+            CheckOp(DecNumSubMag, '-', "1" + std::string(n - 1, '0'), "1");
+            CheckOp(DecNumSubMag, '-', "1" + std::string(n - 1, '0'), Nines(n - 1));
+            CheckOp(DecNumSubMag, '-', "1" + std::string(n - 1, '0') , "9");
+        }
+    }
+}
+
+TEST(Kernels, ProductsAtBlockEdges)
+{
+    std::mt19937_64 rng(Seed());
+    for (int n : kEdges) {
+        for (int m : kEdges) {
+            if (n + m > 1023) continue;
+            CheckOp(DecNumMulMag, '*', RandomDigits(rng, n), RandomDigits(rng, m));
+        }
+        // Largest columns: all nines, and lengths summing to 1023.
+        if (n <= 1022) {
+            CheckOp(DecNumMulMag, '*', Nines(n), Nines(std::min(n, 1023 - n)));
+            CheckOp(DecNumMulMag, '*', RandomDigits(rng, 1023 - n), RandomDigits(rng, n));
+        }
+    }
+    CheckOp(DecNumMulMag, '*', Nines(511), Nines(512));
+}
+
+TEST(Kernels, DivisorsOfEveryLength)
+{
+    std::mt19937_64 rng(Seed());
+    for (int m = 1; m <= 1023; ++m) {
+        // A dividend of 1023 digits, and one a little longer than the
+        // divisor; leading digits that make the estimate's bounds differ.
+        CheckOp(DecNumDivMag, '/', RandomDigits(rng, 1023), RandomDigits(rng, m));
+        int n = std::min(1023, m + 1 + (int) (rng() % 40));
+        CheckOp(DecNumDivMag, '/', RandomDigits(rng, n), RandomDigits(rng, m));
+        CheckOp(DecNumDivMag, '/', Nines(n), "1" + std::string(m - 1, '0'));
+        CheckOp(DecNumDivMag, '/', "1" + std::string(n - 1, '0'), Nines(m));
+        // Divisors led by 1000 and 9999, where D and D + 1 differ most and
+        // least: the estimate's two bounds and its one comparison.
+        for (const char *lead : {"1000", "9999", "1001"}) {
+            std::string d = RandomDigits(rng, m);
+            d.replace(0, std::min(m, 4), lead, std::min(m, 4));
+            CheckOp(DecNumDivMag, '/', RandomDigits(rng, n), d);
+            CheckOp(DecNumDivMag, '/', d + d.substr(0, std::min(m, 1023 - m)), d);
+        }
     }
 }
 

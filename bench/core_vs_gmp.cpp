@@ -1,0 +1,196 @@
+// The number core beside GMP, string in and string out: both sides parse
+// two decimal strings, compute and write the decimal result into a buffer
+// (a comparison answers its -1, 0 or 1).  Each case cycles through 64
+// operand pairs, so that no single pair trains the branch predictor; the
+// two sides run in turn, round after round, and the table shows medians of
+// the per-round times and of the per-round ratios.  GMP is used here only.
+//
+//   core_vs_gmp [rounds] [milliseconds per side and round]
+
+#include <gmp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decnum/decnum.h"
+#include "decnum/kernels.h"
+
+namespace {
+
+struct Case {
+    const char *label;
+    char op;            // + - * / <
+    int la, lb;
+    double goal;        // duZeror time / GMP time, at most
+};
+
+const Case kCases[] = {
+    {"+ 100", '+', 100, 100, 0.10},
+    {"+ 1000", '+', 1000, 1000, 0.03},
+    {"- 1000", '-', 1000, 1000, 0},
+    {"< 1000", '<', 1000, 1000, 0.02},
+    {"* 10x10", '*', 10, 10, 0},
+    {"* 100x100", '*', 100, 100, 1.0},
+    {"* 511x511", '*', 511, 511, 1.0},
+    {"/ 20/9", '/', 20, 9, 1.5},
+    {"/ 200/100", '/', 200, 100, 2.0},
+    {"/ 1000/500", '/', 1000, 500, 3.0},
+    {"/ 1023/10", '/', 1023, 10, 1.5},
+    {"/ 1023/1000", '/', 1023, 1000, 1.0},
+};
+
+const int kPairs = 64;
+
+std::string Digits(std::mt19937_64 &rng, int n)
+{
+    std::string s(n, '0');
+    for (auto &c : s) {
+        c = (char) ('0' + rng() % 10);
+    }
+    s[0] = (char) ('1' + rng() % 9);
+    return s;
+}
+
+volatile long sink;
+
+// duZeror: parse both, compute, copy the digits out.
+long RunCore(const Case &c, const std::vector<std::string> &a,
+             const std::vector<std::string> &b, long n, char *buf)
+{
+    long acc = 0;
+    for (long i = 0; i < n; ++i) {
+        const std::string &x = a[i % kPairs];
+        const std::string &y = b[i % kPairs];
+        DecNum p, q, r;
+        DecNumParseBytes(x.data(), x.size(), &p);
+        DecNumParseBytes(y.data(), y.size(), &q);
+        switch (c.op) {
+        case '+': DecNumAddMag(&p, &q, &r); break;
+        case '-': DecNumSubMag(&p, &q, &r); break;
+        case '*': DecNumMulMag(&p, &q, &r); break;
+        case '/': DecNumDivMag(&p, &q, &r); break;
+        default: acc += DecNumCompare(&p, &q); continue;
+        }
+        memcpy(buf, r.digits, (size_t) r.len + 1);
+        acc += buf[0];
+    }
+    return acc;
+}
+
+// GMP: mpz_set_str both, compute, mpz_get_str into the buffer.
+long RunGmp(const Case &c, const std::vector<std::string> &a,
+            const std::vector<std::string> &b, long n, char *buf)
+{
+    mpz_t p, q, r;
+    mpz_inits(p, q, r, nullptr);
+    long acc = 0;
+    for (long i = 0; i < n; ++i) {
+        mpz_set_str(p, a[i % kPairs].c_str(), 10);
+        mpz_set_str(q, b[i % kPairs].c_str(), 10);
+        switch (c.op) {
+        case '+': mpz_add(r, p, q); break;
+        case '-': mpz_sub(r, p, q); break;
+        case '*': mpz_mul(r, p, q); break;
+        case '/': mpz_tdiv_q(r, p, q); break;
+        default: acc += mpz_cmp(p, q); continue;
+        }
+        mpz_get_str(buf, 10, r);
+        acc += buf[0];
+    }
+    mpz_clears(p, q, r, nullptr);
+    return acc;
+}
+
+double Seconds(long (*fn)(const Case &, const std::vector<std::string> &,
+                          const std::vector<std::string> &, long, char *),
+               const Case &c, const std::vector<std::string> &a,
+               const std::vector<std::string> &b, long n, char *buf)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    sink = fn(c, a, b, n, buf);
+    auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const double budget = (argc > 2 ? std::atof(argv[2]) : 20) / 1000.0;
+    std::mt19937_64 rng(20261222);
+    static char buf[4096];
+
+    std::printf("%-13s %11s %11s %11s %8s\n", "case", "duZeror ns", "GMP ns",
+                "core/GMP", "goal");
+    int misses = 0;
+    for (const Case &c : kCases) {
+        std::vector<std::string> a, b;
+        for (int i = 0; i < kPairs; ++i) {
+            a.push_back(Digits(rng, c.la));
+            std::string y = Digits(rng, c.lb);
+            if (c.op == '-' && y > a.back()) {
+                std::swap(a.back(), y);     // |a| >= |b|
+            }
+            if (c.op == '<') {
+                // Equal but for the last digit: both sides read every digit.
+                y = a.back();
+                y.back() = y.back() == '9' ? '8' : '9';
+            }
+            b.push_back(y);
+        }
+        // Both sides must agree before anything is timed.
+        for (int i = 0; i < kPairs; ++i) {
+            char x[4096];
+            long cc = RunCore(c, {a[i]}, {b[i]}, 1, x);
+            long gc = RunGmp(c, {a[i]}, {b[i]}, 1, buf);
+            bool same = c.op == '<' ? (cc > 0) == (gc > 0) && (cc < 0) == (gc < 0)
+                                    : std::strcmp(x, buf) == 0;
+            if (!same) {
+                std::fprintf(stderr, "core and GMP disagree on %s %c %s\n",
+                             a[i].c_str(), c.op, b[i].c_str());
+                return 1;
+            }
+        }
+        // Calibrate on GMP so that one side takes about the budget.
+        long n = 16;
+        while (Seconds(RunGmp, c, a, b, n, buf) < budget && n < (1L << 26)) {
+            n *= 2;
+        }
+        std::vector<double> tc, tg, ratio;
+        for (int r = 0; r < rounds; ++r) {
+            double x = Seconds(RunCore, c, a, b, n, buf);
+            double y = Seconds(RunGmp, c, a, b, n, buf);
+            tc.push_back(x / n * 1e9);
+            tg.push_back(y / n * 1e9);
+            ratio.push_back(x / y);
+        }
+        double q = Median(ratio);
+        const char *mark = "";
+        if (c.goal > 0) {
+            mark = q <= c.goal ? "ok" : "MISS";
+            misses += q > c.goal;
+        }
+        char goal[32] = "";
+        if (c.goal > 0) {
+            std::snprintf(goal, sizeof goal, "<= %.2f", c.goal);
+        }
+        std::printf("%-13s %11.1f %11.1f %11.3f %8s %s\n", c.label, Median(tc),
+                    Median(tg), q, goal, mark);
+    }
+    std::printf("GMP %s, %s kernels, %d rounds, %d of the goals missed\n",
+                gmp_version, DecNumSimdActive() ? "AVX2" : "portable", rounds, misses);
+    return 0;
+}

@@ -1,0 +1,426 @@
+/*
+ * kernels.cpp --
+ *
+ *	The inner loops of the number core, each the school method done on
+ *	many digits at once:
+ *
+ *	- addition and subtraction of digit runs: eight digits in one 64-bit
+ *	  word (portable), or 32 digits in one AVX2 vector whose carries or
+ *	  borrows are found for all 32 columns at once with one integer
+ *	  addition on bit masks;
+ *	- the column sums of a product: one digit of the multiplier times all
+ *	  digits of the multiplicand per pass (portable, which the compiler
+ *	  vectorises), or, with AVX2, sixteen columns at a time held in one
+ *	  register while two multiplier digits at a time are multiplied in.
+ *
+ *	With DUZEROR_SIMD (x86-64, GCC or Clang) the AVX2 versions are built
+ *	beside the portable ones, and the loader picks one of each when the
+ *	library is loaded (function multiversioning: target("default") and
+ *	target("avx2")), from what the processor reports.  Without it only
+ *	the portable versions exist.
+ */
+
+#include "decnum/kernels.h"
+
+#include <string.h>
+
+#if defined(DUZEROR_SIMD) && DUZEROR_SIMD && defined(__x86_64__) && defined(__GNUC__)
+#define DECNUM_AVX2 1
+#include <immintrin.h>
+#define PORTABLE __attribute__((target("default")))
+#define WITH_AVX2 __attribute__((target("avx2")))
+#if defined(__clang__)
+/* Clang counts the versions it dispatches to as unused: they are not. */
+#pragma clang diagnostic ignored "-Wunused-function"
+#endif
+#else
+#define DECNUM_AVX2 0
+#define PORTABLE
+#endif
+
+namespace {
+
+/*
+ * Eight digits as one word, the least significant digit in the low byte,
+ * so that a carry out of one byte runs into the next more significant one.
+ */
+inline uint64_t LoadDigits(const char *p)
+{
+    uint64_t v;
+    memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);   /* least significant digit in the low byte */
+#endif
+    return v;
+}
+
+inline void StoreDigits(char *p, uint64_t v)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    memcpy(p, &v, 8);
+}
+
+const uint64_t kOnes = 0x0101010101010101ull;
+
+/*
+ * Adds two words of eight digit values (0 to 9 a byte) and a carry of 0 or
+ * 1, as decimal: with a bias of 246 a byte, a byte overflows into its
+ * neighbour exactly when its decimal digit carries; a byte that did not
+ * carry is then lowered by the bias again.  Returns the eight sum digits
+ * as ASCII and sets *carry to the carry out of the top digit.
+ */
+inline uint64_t AddEight(uint64_t x, uint64_t y, int *carry)
+{
+    uint64_t s;
+    *carry = __builtin_add_overflow(x + y, 0xF6 * kOnes + (uint64_t) *carry, &s);
+    s -= ((s >> 7) & kOnes) * 0xF6;
+    return s + '0' * kOnes;
+}
+
+/*
+ * Blocks of 32 digits, right to left, ending at rp and mp: r -= m with a
+ * borrow in; returns the borrow out.  The portable version is four words
+ * of eight digits, subtracting as r + (9 - m) + 1, whose decimal carry is
+ * the absence of a borrow.
+ */
+PORTABLE int SubBlocks(char *rp, const char *mp, int blocks, int borrow)
+{
+    for (int n = blocks * 4; n > 0; --n) {
+        rp -= 8;
+        mp -= 8;
+        int carry = 1 - borrow;
+        StoreDigits(rp, AddEight(LoadDigits(rp) - '0' * kOnes,
+                                 '9' * kOnes - LoadDigits(mp), &carry));
+        borrow = 1 - carry;
+    }
+    return borrow;
+}
+
+/* The same for addition: out = x + y with a carry in, blocks of 32. */
+PORTABLE int AddBlocks(char *op, const char *xp, const char *yp, int blocks, int carry)
+{
+    for (int n = blocks * 4; n > 0; --n) {
+        xp -= 8;
+        yp -= 8;
+        op -= 8;
+        StoreDigits(op, AddEight(LoadDigits(xp) - '0' * kOnes,
+                                 LoadDigits(yp) - '0' * kOnes, &carry));
+    }
+    return carry;
+}
+
+/*
+ * Column sums, one multiplier digit per pass over the multiplicand: the
+ * school method with the carries left for later.  The inner loop is
+ * plain 16-bit multiply-adds, which the compiler vectorises.
+ */
+PORTABLE void MulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
+{
+    uint16_t xv[1023];
+    for (int i = 0; i < lx; ++i) {
+        xv[i] = x[i];
+    }
+    memset(col, 0, sizeof(col[0]) * (size_t) (lx + ly));
+    for (int j = 0; j < ly; ++j) {
+        const uint16_t d = y[j];
+        if (d == 0) {
+            continue;
+        }
+        uint16_t *c = col + j;
+        for (int i = 0; i < lx; ++i) {
+            c[i] = (uint16_t) (c[i] + xv[i] * d);
+        }
+    }
+}
+
+#if DECNUM_AVX2
+
+/*
+ * Carries (or borrows) of 32 columns at once.  Bit i of `gen` says that
+ * column i (0 = least significant) carries whatever comes in, bit i of
+ * `pass` that it carries only if a carry comes in.  Adding (gen << 1) to
+ * `pass` ripples each generated carry through the passing columns above
+ * it, exactly as the decimal carries run: bit i of the sum, with `pass`
+ * taken out again, is the carry into column i.  Bit 32 is the carry out.
+ */
+inline uint32_t CarriesIn(uint32_t gen, uint32_t pass, int *carry)
+{
+    uint64_t s = ((uint64_t) gen << 1) + pass + (uint64_t) *carry;
+    *carry = (int) (s >> 32);
+    return (uint32_t) s ^ pass;
+}
+
+/*
+ * Digits are stored most significant first, so byte k of a block is
+ * column 31 - k.  Reverse turns a block into column order for the masks;
+ * Spread turns a column mask back into 0xFF bytes in storage order.
+ */
+WITH_AVX2 inline __m256i Reverse(__m256i v)
+{
+    const __m256i rev = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                         15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, rev), 0x4E);
+}
+
+WITH_AVX2 inline __m256i Spread(uint32_t mask)
+{
+    /* Byte k takes mask byte (31 - k) / 8 and tests bit (31 - k) % 8. */
+    const __m256i pick = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2,
+                                          1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i bit = _mm256_setr_epi8(
+        -128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1,
+        -128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    __m256i v = _mm256_shuffle_epi8(_mm256_set1_epi32((int) mask), pick);
+    return _mm256_cmpeq_epi8(_mm256_and_si256(v, bit), bit);
+}
+
+/*
+ * r -= m, 32 columns a block: the column differences d (-9 to 9) first;
+ * a column borrows if d < 0 and passes a borrow on if d == 0.  Then each
+ * column takes its borrow and a negative digit gets 10 back.
+ */
+WITH_AVX2 int SubBlocks(char *rp, const char *mp, int blocks, int borrow)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    for (; blocks > 0; --blocks) {
+        rp -= 32;
+        mp -= 32;
+        __m256i d = _mm256_sub_epi8(_mm256_loadu_si256((const __m256i *) rp),
+                                    _mm256_loadu_si256((const __m256i *) mp));
+        __m256i dc = Reverse(d);
+        uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(zero, dc));
+        uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(dc, zero));
+        d = _mm256_add_epi8(d, Spread(CarriesIn(gen, pass, &borrow)));  /* -1 where borrowed */
+        d = _mm256_add_epi8(d, _mm256_and_si256(_mm256_cmpgt_epi8(zero, d), _mm256_set1_epi8(10)));
+        _mm256_storeu_si256((__m256i *) rp, _mm256_add_epi8(d, _mm256_set1_epi8('0')));
+    }
+    return borrow;
+}
+
+/*
+ * out = x + y, 32 columns a block: the column sums s (as ASCII, '0' to
+ * '0' + 18) first; a column carries if s > '9' and passes a carry on if
+ * s == '9'.  Then each column takes its carry and a sum above '9' gives
+ * 10 away.
+ */
+WITH_AVX2 int AddBlocks(char *op, const char *xp, const char *yp, int blocks, int carry)
+{
+    const __m256i nine = _mm256_set1_epi8('9');
+    for (; blocks > 0; --blocks) {
+        xp -= 32;
+        yp -= 32;
+        op -= 32;
+        __m256i s = _mm256_sub_epi8(
+            _mm256_add_epi8(_mm256_loadu_si256((const __m256i *) xp),
+                            _mm256_loadu_si256((const __m256i *) yp)),
+            _mm256_set1_epi8('0'));
+        __m256i sc = Reverse(s);
+        uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(sc, nine));
+        uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(sc, nine));
+        s = _mm256_sub_epi8(s, Spread(CarriesIn(gen, pass, &carry)));  /* +1 where carried */
+        s = _mm256_sub_epi8(s, _mm256_and_si256(_mm256_cmpgt_epi8(s, nine), _mm256_set1_epi8(10)));
+        _mm256_storeu_si256((__m256i *) op, s);
+    }
+    return carry;
+}
+
+/*
+ * Column sums with AVX2: the school method turned around, one block of
+ * sixteen columns at a time kept in a register, with two multiplier
+ * digits per step.  Column k needs x[k - j] * y[j] + x[k - j - 1] * y[j + 1]
+ * from the digit pair (y[j], y[j + 1]); so the multiplicand is laid out
+ * once as 16-bit pairs w[k] = (x[k], x[k - 1]), and one vpmaddubsw of
+ * sixteen such pairs against the broadcast pair (y[j], y[j + 1]) gives
+ * that sum for sixteen columns.  Only the steps whose pairs reach the
+ * block are run.  Products are at most 162 a step and columns at most
+ * 41391, so the signed 16-bit step and the 16-bit column never overflow.
+ */
+WITH_AVX2 void MulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
+{
+    /* w[k + kPad] = (x[k], x[k - 1]) for -kPad <= k < lx + kPad; zero
+     * outside x, so that blocks at either end read zeros. */
+    const int kPad = 17;
+    uint8_t w[2 * (1023 + 2 * kPad)];
+    uint8_t *wk = w + 2 * kPad;
+    memset(w, 0, 2 * (size_t) (lx + 2 * kPad));
+    for (int k = 0; k < lx; ++k) {
+        wk[2 * k] = x[k];           /* low byte of w[k] */
+        wk[2 * k + 3] = x[k];       /* high byte of w[k + 1] */
+    }
+    /* The multiplier as pairs (y[j], y[j + 1]), a zero after an odd last. */
+    int16_t pair[(1023 + 1) / 2 + 1];
+    for (int j = 0; j < ly; j += 2) {
+        pair[j / 2] = (int16_t) (y[j] | (j + 1 < ly ? y[j + 1] << 8 : 0));
+    }
+
+    const int lp = lx + ly;
+    for (int k0 = 0; k0 < lp; k0 += 16) {
+        /* Pairs that reach columns k0 to k0 + 15 of x. */
+        int jlo = k0 - lx > 0 ? (k0 - lx) & ~1 : 0;
+        int jhi = k0 + 16 < ly ? k0 + 16 : ly;
+        /* Pair j/2 meets w[k0 - j]: one pair on, the window moves back by
+         * two columns (four bytes). */
+        const int16_t *pp = pair + jlo / 2;
+        const int16_t *pend = pair + (jhi + 1) / 2;
+        const uint8_t *wp = wk + 2 * (k0 - jlo);
+        __m256i acc0 = _mm256_setzero_si256();
+        __m256i acc1 = _mm256_setzero_si256();
+        for (; pp + 1 < pend; pp += 2, wp -= 8) {
+            acc0 = _mm256_add_epi16(acc0, _mm256_maddubs_epi16(
+                _mm256_loadu_si256((const __m256i *) wp), _mm256_set1_epi16(pp[0])));
+            acc1 = _mm256_add_epi16(acc1, _mm256_maddubs_epi16(
+                _mm256_loadu_si256((const __m256i *) (wp - 4)), _mm256_set1_epi16(pp[1])));
+        }
+        if (pp < pend) {
+            acc0 = _mm256_add_epi16(acc0, _mm256_maddubs_epi16(
+                _mm256_loadu_si256((const __m256i *) wp), _mm256_set1_epi16(pp[0])));
+        }
+        _mm256_storeu_si256((__m256i *) (col + k0), _mm256_add_epi16(acc0, acc1));
+    }
+}
+
+/* Which version the loader chose, for the tests' report. */
+PORTABLE int Avx2Chosen(void) { return 0; }
+WITH_AVX2 int Avx2Chosen(void) { return 1; }
+
+#endif /* DECNUM_AVX2 */
+
+} // namespace
+
+void DecNumSubRuns(char *r, int lr, const char *m, int lm)
+{
+    char *rp = r + lr;
+    const char *mp = m + lm;
+    int n = lm;
+    int borrow = 0;
+
+    if (n >= 32) {
+        borrow = SubBlocks(rp, mp, n / 32, 0);
+        rp -= n & ~31;
+        mp -= n & ~31;
+        n &= 31;
+    }
+    while (n >= 8) {
+        rp -= 8;
+        mp -= 8;
+        n -= 8;
+        int carry = 1 - borrow;
+        StoreDigits(rp, AddEight(LoadDigits(rp) - '0' * kOnes,
+                                 '9' * kOnes - LoadDigits(mp), &carry));
+        borrow = 1 - carry;
+    }
+    while (n > 0) {
+        --rp;
+        --mp;
+        --n;
+        int d = (*rp - '0') - (*mp - '0') - borrow;
+        borrow = d < 0;
+        *rp = (char) ('0' + (borrow ? d + 10 : d));
+    }
+    /* The digits of r beyond m: the borrow runs through its zeros. */
+    while (borrow && rp > r) {
+        --rp;
+        if (*rp == '0') {
+            *rp = '9';
+        } else {
+            --*rp;
+            borrow = 0;
+        }
+    }
+}
+
+void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm)
+{
+#if DECNUM_AVX2
+    /* Below 24 digits the 8-digit words do better than one vector. */
+    if (lm >= 24 && Avx2Chosen()) {
+        /*
+         * Whole blocks over m's columns, rounded up: where m has no digit
+         * the zeros in front of it subtract nothing, and r's zeros there
+         * stay zeros, as r >= m.  A borrow out of the blocks runs on
+         * through r's digits above them.
+         */
+        const int blocks = (lm + 31) / 32;
+        int borrow = SubBlocks(r + lr, m + lm, blocks, 0);
+        char *rp = r + lr - 32 * blocks;
+        while (borrow && rp > r) {
+            --rp;
+            if (*rp == '0') {
+                *rp = '9';
+            } else {
+                --*rp;
+                borrow = 0;
+            }
+        }
+        return;
+    }
+#endif
+    DecNumSubRuns(r, lr, m, lm);
+}
+
+int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
+{
+    const char *xp = x + lx;
+    const char *yp = y + ly;
+    char *op = end;
+    int n = ly;
+    int carry = 0;
+
+    if (n >= 32) {
+        carry = AddBlocks(op, xp, yp, n / 32, 0);
+        xp -= n & ~31;
+        yp -= n & ~31;
+        op -= n & ~31;
+        n &= 31;
+    }
+    while (n >= 8) {
+        xp -= 8;
+        yp -= 8;
+        op -= 8;
+        n -= 8;
+        StoreDigits(op, AddEight(LoadDigits(xp) - '0' * kOnes,
+                                 LoadDigits(yp) - '0' * kOnes, &carry));
+    }
+    while (n > 0) {
+        --xp;
+        --yp;
+        --n;
+        int d = (*xp - '0') + (*yp - '0') + carry;
+        carry = d >= 10;
+        *--op = (char) ('0' + (carry ? d - 10 : d));
+    }
+    /* The digits of x beyond y: the carry runs through its nines. */
+    int rest = lx - ly;
+    while (carry && rest > 0) {
+        --xp;
+        --rest;
+        if (*xp == '9') {
+            *--op = '0';
+        } else {
+            *--op = (char) (*xp + 1);
+            carry = 0;
+        }
+    }
+    op -= rest;
+    memmove(op, xp - rest, (size_t) rest);
+    if (carry) {
+        *--op = '1';
+    }
+    return (int) (end - op);
+}
+
+void DecNumMulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
+{
+    MulColumns(x, lx, y, ly, col);
+}
+
+int DecNumSimdActive(void)
+{
+#if DECNUM_AVX2
+    return Avx2Chosen();
+#else
+    return 0;
+#endif
+}

@@ -1,0 +1,51 @@
+/*
+ * kernels.h --
+ *
+ *	The inner loops of the number core: digit-run addition and
+ *	subtraction and the column sums of a product.  Each has a portable
+ *	version and, on x86-64 built with DUZEROR_SIMD, an AVX2 version that
+ *	the loader picks when the processor has AVX2.  Internal to decnum/.
+ */
+
+#ifndef DUZEROR_DECNUM_KERNELS_H
+#define DUZEROR_DECNUM_KERNELS_H
+
+#include <stdint.h>
+
+/*
+ * Subtracts the digit run m (lm ASCII digits) from the digit run r (lr
+ * digits), right-aligned, in place.  The caller guarantees lr >= lm and
+ * r >= m as numbers, so no borrow leaves the top digit.
+ */
+void DecNumSubRuns(char *r, int lr, const char *m, int lm);
+
+/*
+ * DecNumSubRuns for runs that have at least 32 bytes of '0' in memory
+ * before their first digit (r's may be its buffer's own zeros): the vector
+ * version then takes the leading partial block as a whole one, the zeros
+ * standing for the missing columns, instead of finishing digit by digit.
+ */
+void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm);
+
+/*
+ * Writes the sum of the digit runs x (lx digits) and y (ly digits), with
+ * lx >= ly, so that it ends just before `end`, and returns its length (lx
+ * or lx + 1).  The caller leaves room for lx + 1 digits before `end`; the
+ * runs may overlap that room only if they lie at or after `end`.
+ */
+int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly);
+
+/*
+ * Column sums of a product: col[k] = sum of x[i] * y[j] over i + j = k,
+ * for k < lx + ly, where x and y hold digit values 0 to 9, least
+ * significant first.  Requires 1 <= ly <= lx and lx + ly <= 1023, so that
+ * a column (at most 511 products of at most 81) fits 16 bits.  col has
+ * room for lx + ly + 16 entries; the entries past lx + ly are scratch.
+ */
+void DecNumMulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly,
+                      uint16_t *col);
+
+/* True when the AVX2 versions are in use (for the tests' report). */
+int DecNumSimdActive(void);
+
+#endif /* DUZEROR_DECNUM_KERNELS_H */
