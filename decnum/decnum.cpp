@@ -54,7 +54,7 @@ inline void SkipZeros(const char **p, int *n)
     }
 }
 
-/* The value of the n (at most 5) digits at p. */
+/* The value of the n (at most 3) digits at p. */
 inline int Lead(const char *p, int n)
 {
     int v = 0;
@@ -320,21 +320,23 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
 
     /*
      * Each quotient digit is estimated from the leading digits, as by
-     * hand: the divisor's first t = min(lb, 4) digits D against as many
+     * hand: the divisor's first t = min(lb, 2) digits D against as many
      * leading digits of the remainder R as reach the same place (t or
-     * t + 1).  The true digit lies between R / (D + 1) and R / D; when
-     * the divisor has no more digits than t, R / D is exact.  With D of
-     * four digits the two bounds differ by at most one, and mostly not
-     * at all; only then does one comparison with a multiple decide.
+     * t + 1, so never more than three).  The true digit lies between
+     * R / (D + 1) and R / D; when the divisor has no more digits than t,
+     * R / D is exact.  R is below 10 (D + 1), so with D of two digits
+     * (D >= 10) the two bounds differ by R / (D (D + 1)) < 1: by at most
+     * one, and mostly not at all; only then does one comparison with a
+     * multiple decide.
      */
-    const int t = lb < 4 ? lb : 4;
+    const int t = lb < 2 ? lb : 2;
     const uint32_t lead = (uint32_t) Lead(b->digits, t);
     const bool exact = (lb == t);
     /*
      * R / D and R / (D + 1) as a multiplication and a shift: with
      * M = ceil(2^32 / D), R * M / 2^32 exceeds R / D by less than
-     * R / 2^32 < 2^-15, while R / D falls short of the next integer by at
-     * least 1 / D > 2^-14; so the floor is exact for R < 10^5, D < 10^4.
+     * R / 2^32 < 2^-22, while R / D falls short of the next integer by at
+     * least 1 / D > 2^-7; so the floor is exact for R < 10^3, D < 10^2.
      */
     const uint64_t inv = ((1ull << 32) + lead - 1) / lead;
     const uint64_t invNext = ((1ull << 32) + lead) / (lead + 1);
