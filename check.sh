@@ -76,25 +76,14 @@ native_leg() {
   cmake --build out --target example
   leg_end
 
-  # ---- PORTABLE PATH ----------------------------------------------------
-  # The whole suite once more with the SIMD code compiled out.  It runs as
-  # soon as the top CMakeLists.txt has the option; set portable_option to
-  # its final name and value.
-  local portable_option=-DDUZEROR_SIMD=OFF
-  local portable_name=${portable_option%%=*}
-  portable_name=${portable_name#-D}
-  if grep -rqs --include=CMakeLists.txt "$portable_name" .; then
-    leg_start "1b. portable (non-SIMD) build and tests"
-    cmake -S . -B out-portable -DCMAKE_BUILD_TYPE=Release "${strict[@]}" \
-      "$portable_option" -DDUZEROR_BENCH=OFF
-    cmake --build out-portable -j "$jobs"
-    ctest --test-dir out-portable --output-on-failure -j "$jobs"
-    leg_end
-  else
-    echo "== 1b. portable path: no CMake option $portable_name yet"
-    not_run+=("portable path (no $portable_name option)")
-  fi
-  # -----------------------------------------------------------------------
+  # The whole suite once more with the AVX2 kernels compiled out, so that
+  # the portable path is tested whatever this processor has.
+  leg_start "1b. portable (non-SIMD) build and tests"
+  cmake -S . -B out-portable -DCMAKE_BUILD_TYPE=Release "${strict[@]}" \
+    -DDUZEROR_SIMD=OFF -DDUZEROR_BENCH=OFF
+  cmake --build out-portable -j "$jobs"
+  ctest --test-dir out-portable --output-on-failure -j "$jobs"
+  leg_end
 
   leg_start "1c. sanitizer build (address, undefined) and tests"
   cmake -S . -B out-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUZEROR_SANITIZE=ON \

@@ -19,7 +19,7 @@ test_packages=(
   man-db                      # rendering the manual page
   clang                       # the fuzzer (libFuzzer's runtime comes below)
   debootstrap                 # the minimal Debian roots of check.sh
-  tcllib libbenchmark-dev     # the benchmarks
+  tcllib libbenchmark-dev gnuplot-nox   # the benchmarks and their picture
 )
 case ${1:-} in
   --build) packages=("${build_packages[@]}") ;;

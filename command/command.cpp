@@ -43,14 +43,14 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     if (len1 > DECNUM_MAX_DIGITS || len2 > DECNUM_MAX_DIGITS) {
         return ZorbeSetErrorCode(interp, ZORBE_CODE_TOOLONG,
                 "Value too long in expression '%O %O %O'",
-                             objv[1], objv[2], objv[3]);
+                objv[1], objv[2], objv[3]);
     }
     /* The bytes with Tcl's own count are the value, NUL bytes and all. */
     if (DecNumParseBytes(s1, (size_t) len1, &a) != 0
             || DecNumParseBytes(s2, (size_t) len2, &b) != 0) {
         return ZorbeSetErrorCode(interp, ZORBE_CODE_SYNTAX,
                 "Syntax error in expression '%O %O %O'",
-                             objv[1], objv[2], objv[3]);
+                objv[1], objv[2], objv[3]);
     }
     if (index <= ZORBE_DIV) {
         return ZorbeArith(interp, index, &a, &b, objv);

@@ -55,8 +55,8 @@ int ZorbeSetErrorCode(Tcl_Interp *interp, const char *code,
 
 /*
  * "+", "-", "*" or "/" on the parsed operands a and b; objv holds the
- * command's words for the messages.  Appends the result to the (empty)
- * interpreter result.  Returns TCL_OK or TCL_ERROR.
+ * command's words for the messages.  Sets the result as the interpreter
+ * result.  Returns TCL_OK or TCL_ERROR.
  */
 int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
                Tcl_Obj *const objv[]);
