@@ -287,6 +287,23 @@ WITH_AVX2 int Avx2Chosen(void) { return 1; }
 
 #endif /* DECNUM_AVX2 */
 
+/*
+ * A borrow out of the columns that end at rp runs on through the digits of
+ * r in front of them: each zero becomes 9 until a digit can be lowered.
+ */
+inline void BorrowThrough(char *r, char *rp, int borrow)
+{
+    while (borrow && rp > r) {
+        --rp;
+        if (*rp == '0') {
+            *rp = '9';
+        } else {
+            --*rp;
+            borrow = 0;
+        }
+    }
+}
+
 } // namespace
 
 void DecNumSubRuns(char *r, int lr, const char *m, int lm)
@@ -319,16 +336,7 @@ void DecNumSubRuns(char *r, int lr, const char *m, int lm)
         borrow = d < 0;
         *rp = (char) ('0' + (borrow ? d + 10 : d));
     }
-    /* The digits of r beyond m: the borrow runs through its zeros. */
-    while (borrow && rp > r) {
-        --rp;
-        if (*rp == '0') {
-            *rp = '9';
-        } else {
-            --*rp;
-            borrow = 0;
-        }
-    }
+    BorrowThrough(r, rp, borrow);
 }
 
 void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm)
@@ -344,16 +352,7 @@ void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm)
          */
         const int blocks = (lm + 31) / 32;
         int borrow = SubBlocks(r + lr, m + lm, blocks, 0);
-        char *rp = r + lr - 32 * blocks;
-        while (borrow && rp > r) {
-            --rp;
-            if (*rp == '0') {
-                *rp = '9';
-            } else {
-                --*rp;
-                borrow = 0;
-            }
-        }
+        BorrowThrough(r, r + lr - 32 * blocks, borrow);
         return;
     }
 #endif
