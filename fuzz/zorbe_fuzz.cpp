@@ -1,8 +1,10 @@
 // Feeds each input to zorbe twice, as three words (split at the first two
 // newlines) and as one expression word, and checks both answers against
 // the reference of tests/reference.tcl (Tcl's expr doing the arithmetic),
-// plus the shape every answer must have.  Any disagreement aborts with the
-// input printed.
+// plus the shape every answer must have.  An input with a NUL byte is
+// checked twice more: once with each NUL in Tcl's own two-byte form, once
+// as a raw byte, which C code can hand to Tcl.  Any disagreement aborts
+// with the input printed.
 
 #include <tcl.h>
 
@@ -19,6 +21,14 @@ extern "C" int Duzeror_Init(Tcl_Interp *interp);
 namespace {
 
 Tcl_Interp *interp;
+
+// The string of an object, every byte of it, NUL bytes included.
+std::string Str(Tcl_Obj *obj)
+{
+    int len;
+    const char *s = Tcl_GetStringFromObj(obj, &len);
+    return std::string(s, (size_t) len);
+}
 
 [[noreturn]] void Fail(const std::string &what, const std::string &input)
 {
@@ -41,7 +51,7 @@ std::string Run(const std::vector<Tcl_Obj *> &words, bool reference = false)
     Tcl_IncrRefCount(pair);
     Tcl_ListObjAppendElement(nullptr, pair, Tcl_NewIntObj(code));
     Tcl_ListObjAppendElement(nullptr, pair, Tcl_GetObjResult(interp));
-    std::string out = reference ? Tcl_GetStringResult(interp) : Tcl_GetString(pair);
+    std::string out = reference ? Str(Tcl_GetObjResult(interp)) : Str(pair);
     if (reference && code != TCL_OK) {
         Fail(std::string("the reference failed: ") + Tcl_GetStringResult(interp), "");
     }
@@ -53,12 +63,13 @@ std::string Run(const std::vector<Tcl_Obj *> &words, bool reference = false)
 
 Tcl_Obj *Word(const std::string &s) { return Tcl_NewStringObj(s.data(), (int) s.size()); }
 
-// Tcl strings never hold a raw NUL: it travels as the pair C0 80.
-std::string TclBytes(const uint8_t *data, size_t size)
+// The input as the bytes of a Tcl string: a NUL as Tcl's own pair C0 80,
+// or, with `raw`, as the raw byte that C code may put there.
+std::string TclBytes(const uint8_t *data, size_t size, bool raw)
 {
     std::string s;
     for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) {
+        if (data[i] == 0 && !raw) {
             s += "\xC0\x80";
         } else {
             s += (char) data[i];
@@ -67,13 +78,13 @@ std::string TclBytes(const uint8_t *data, size_t size)
     return s;
 }
 
-bool NormalInteger(const char *s)
+bool NormalInteger(const std::string &v)
 {
-    if (*s == '-') ++s;
-    if (s[0] == '0') return s[1] == '\0' && s[-1] != '-';
-    if (*s < '1' || *s > '9') return false;
-    while (*s >= '0' && *s <= '9') ++s;
-    return *s == '\0';
+    size_t i = (!v.empty() && v[0] == '-') ? 1 : 0;
+    if (i < v.size() && v[i] == '0') return v.size() == 1;
+    if (i >= v.size() || v[i] < '1' || v[i] > '9') return false;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+    return i == v.size();
 }
 
 }  // namespace
@@ -91,10 +102,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    const std::string input = TclBytes(data, size);
+namespace {
 
+void Check(const std::string &input)
+{
     // Three words.
     std::string w[3];
     size_t start = 0;
@@ -127,27 +138,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Tcl_ResetResult(interp);
 
     // The shape of the answer, judged without any evaluator.
-    const char *r = Tcl_GetString(res);
+    const std::string r = Str(res);
     if (code == TCL_OK) {
         int n;
         Tcl_Obj **elems;
         if (Tcl_ListObjGetElements(nullptr, res, &n, &elems) != TCL_OK || n != 1) {
-            Fail(std::string("expression result is not a one-element list: ") + r, input);
+            Fail("expression result is not a one-element list: " + r, input);
         }
-        const char *v = Tcl_GetString(elems[0]);
+        const std::string v = Str(elems[0]);
         bool isElement = false;
         int m;
         Tcl_Obj **inElems;
         if (Tcl_ListObjGetElements(nullptr, e, &m, &inElems) == TCL_OK) {
             for (int i = 0; i < m && !isElement; ++i) {
-                isElement = std::strcmp(Tcl_GetString(inElems[i]), v) == 0;
+                isElement = Str(inElems[i]) == v;
             }
         }
         if (!NormalInteger(v) && !isElement) {
-            Fail(std::string("expression result is neither a number nor an element: ") + r, input);
+            Fail("expression result is neither a number nor an element: " + r, input);
         }
     } else {
-        const std::string msg = r;
+        const std::string &msg = r;
         const bool known = msg == "Syntax error in expression '" + input + "'"
                            || msg.rfind("unmatched open ", 0) == 0
                            || msg.rfind("list element in ", 0) == 0;
@@ -161,13 +172,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Tcl_IncrRefCount(pair);
     Tcl_ListObjAppendElement(nullptr, pair, Tcl_NewIntObj(code));
     Tcl_ListObjAppendElement(nullptr, pair, res);
-    const std::string gotExpr = Tcl_GetString(pair);
+    const std::string gotExpr = Str(pair);
     Tcl_DecrRefCount(pair);
     Tcl_DecrRefCount(res);
     const std::string wantExpr = Run({Word("::ref::zorbeExpr"), e}, true);
     Tcl_DecrRefCount(e);
     if (gotExpr != wantExpr) {
         Fail("expression: zorbe gave {" + gotExpr + "}, the reference {" + wantExpr + "}", input);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Check(TclBytes(data, size, false));
+    if (std::memchr(data, 0, size) != nullptr) {
+        Check(TclBytes(data, size, true));
     }
     return 0;
 }
