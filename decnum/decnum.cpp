@@ -297,6 +297,18 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         return;
     }
 
+    if (b->len <= 31) {
+        /* A divisor that fits a register with its remainder. */
+        char quot[kCap + 1];
+        if (DecNumDivWindow(a->digits, a->len, b->digits, b->len, quot)) {
+            const char *p = quot;
+            int n = a->len;
+            SkipZeros(&p, &n);
+            Store(out, p, n);
+            return;
+        }
+    }
+
     /*
      * The divisor's multiples 1 to 9, made once by repeated addition.  A
      * row holds 1024 digits with no terminator (the lengths are kept

@@ -281,6 +281,104 @@ WITH_AVX2 void MulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, ui
     }
 }
 
+/*
+ * Division by a short divisor, the school method with the remainder in a
+ * register.  A window of 32 digit values (0 to 9) holds the remainder
+ * least significant column first, the top column lb at byte 31, so that
+ * column c sits at byte c + 31 - lb and the bytes below are zero.  Between
+ * steps the remainder is below the divisor and byte 31 is zero; bringing
+ * down a dividend digit moves every byte up by one (times ten) and puts
+ * the digit at byte 31 - lb.  Then the three top bytes are the remainder's
+ * leading digits R at the divisor's two, with R < 10 (D + 1), and the
+ * quotient digit is R / D or R / (D + 1) (see DecNumDivMag): both
+ * multiples are subtracted side by side, and the larger is kept unless it
+ * borrows out of the top column.  The divisor's multiples 0 to 9 are laid
+ * out the same way once, by repeated addition.
+ */
+
+/* Byte i of the result is 0xFF when bit i of mask is set. */
+WITH_AVX2 inline __m256i SpreadLow(uint32_t mask)
+{
+    const __m256i pick = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                                          2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bit = _mm256_setr_epi8(
+        1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
+        1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    __m256i v = _mm256_shuffle_epi8(_mm256_set1_epi32((int) mask), pick);
+    return _mm256_cmpeq_epi8(_mm256_and_si256(v, bit), bit);
+}
+
+/* x - m on two windows; *out is 1 when it borrows out of the top column. */
+WITH_AVX2 inline __m256i SubWindow(__m256i x, __m256i m, uint32_t *out)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i d = _mm256_sub_epi8(x, m);
+    uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(zero, d));
+    uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(d, zero));
+    int borrow = 0;
+    d = _mm256_add_epi8(d, SpreadLow(CarriesIn(gen, pass, &borrow)));  /* -1 where borrowed */
+    *out = (uint32_t) borrow;
+    return _mm256_add_epi8(d, _mm256_and_si256(_mm256_cmpgt_epi8(zero, d), _mm256_set1_epi8(10)));
+}
+
+/* x + m on two windows whose sum fits. */
+WITH_AVX2 inline __m256i AddWindow(__m256i x, __m256i m)
+{
+    const __m256i nine = _mm256_set1_epi8(9);
+    __m256i s = _mm256_add_epi8(x, m);
+    uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(s, nine));
+    uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(s, nine));
+    int carry = 0;
+    s = _mm256_sub_epi8(s, SpreadLow(CarriesIn(gen, pass, &carry)));  /* +1 where carried */
+    return _mm256_sub_epi8(s, _mm256_and_si256(_mm256_cmpgt_epi8(s, nine), _mm256_set1_epi8(10)));
+}
+
+PORTABLE int DivWindow(const char *, int, const char *, int, char *) { return 0; }
+
+WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot)
+{
+    if (lb < 2 || lb > 31) {
+        return 0;
+    }
+    const int low = 31 - lb;                /* byte of column 0 */
+    alignas(32) uint8_t one[32] = {0};
+    alignas(32) uint8_t at[32] = {0};
+    for (int c = 0; c < lb; ++c) {
+        one[low + c] = (uint8_t) (b[lb - 1 - c] - '0');
+    }
+    at[low] = 0xFF;
+    __m256i mult[10];
+    mult[0] = _mm256_setzero_si256();
+    mult[1] = _mm256_load_si256((const __m256i *) one);
+    for (int k = 2; k <= 9; ++k) {
+        mult[k] = AddWindow(mult[k - 1], mult[1]);
+    }
+    const __m256i place = _mm256_load_si256((const __m256i *) at);
+
+    const uint32_t lead = (uint32_t) ((b[0] - '0') * 10 + (b[1] - '0'));
+    const uint64_t inv = ((1ull << 32) + lead - 1) / lead;
+    const uint64_t invNext = ((1ull << 32) + lead) / (lead + 1);
+
+    __m256i w = _mm256_setzero_si256();
+    for (int i = 0; i < la; ++i) {
+        /* Times ten: every byte up by one, across the two lanes. */
+        w = _mm256_alignr_epi8(w, _mm256_permute2x128_si256(w, w, 0x08), 15);
+        w = _mm256_or_si256(w, _mm256_and_si256(_mm256_set1_epi8((char) (a[i] - '0')), place));
+        const uint32_t top = (uint32_t) _mm256_extract_epi32(w, 7);
+        const uint64_t r = (top >> 24) * 100 + ((top >> 16) & 0xFF) * 10 + ((top >> 8) & 0xFF);
+        uint32_t hi = (uint32_t) ((r * inv) >> 32);
+        hi = hi > 9 ? 9 : hi;
+        const uint32_t lo = (uint32_t) ((r * invNext) >> 32);
+        uint32_t over;
+        uint32_t unused;
+        const __m256i big = SubWindow(w, mult[hi], &over);
+        const __m256i small = SubWindow(w, mult[lo], &unused);
+        w = _mm256_blendv_epi8(big, small, _mm256_set1_epi8((char) -(int) over));
+        quot[i] = (char) ('0' + hi - over);
+    }
+    return 1;
+}
+
 /* Which version the loader chose, for the tests' report. */
 PORTABLE int Avx2Chosen(void) { return 0; }
 WITH_AVX2 int Avx2Chosen(void) { return 1; }
@@ -413,6 +511,16 @@ int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
 void DecNumMulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
 {
     MulColumns(x, lx, y, ly, col);
+}
+
+int DecNumDivWindow(const char *a, int la, const char *b, int lb, char *quot)
+{
+#if DECNUM_AVX2
+    return DivWindow(a, la, b, lb, quot);
+#else
+    (void) a, (void) la, (void) b, (void) lb, (void) quot;
+    return 0;
+#endif
 }
 
 int DecNumSimdActive(void)

@@ -45,6 +45,15 @@ int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly);
 void DecNumMulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly,
                       uint16_t *col);
 
+/*
+ * Long division by a divisor b of 2 to 31 digits (lb of them, no leading
+ * zero) with the remainder kept in one register: writes the la quotient
+ * digits of a / b, leading zeros included, to quot and returns 1.  Returns
+ * 0 and writes nothing where there is no such version (the portable
+ * build); the caller then runs its general loop.
+ */
+int DecNumDivWindow(const char *a, int la, const char *b, int lb, char *quot);
+
 /* True when the AVX2 versions are in use (for the tests' report). */
 int DecNumSimdActive(void);
 
