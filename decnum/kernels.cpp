@@ -358,17 +358,40 @@ WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot
     const uint32_t lead = (uint32_t) ((b[0] - '0') * 10 + (b[1] - '0'));
     const uint64_t inv = ((1ull << 32) + lead - 1) / lead;
     const uint64_t invNext = ((1ull << 32) + lead) / (lead + 1);
+    const uint64_t inv10 = inv * 10, inv100 = inv * 100;
+    const uint64_t next10 = invNext * 10, next100 = invNext * 100;
 
-    __m256i w = _mm256_setzero_si256();
-    for (int i = 0; i < la; ++i) {
+    /*
+     * The first lb - 1 dividend digits are below the divisor and make
+     * quotient digits 0: they go into the window as they are.  A dividend
+     * shorter than the divisor is all such digits.
+     */
+    int i = 0;
+    alignas(32) uint8_t start[32] = {0};
+    for (; i < lb - 1 && i < la; ++i) {
+        start[low + lb - 2 - i] = (uint8_t) (a[i] - '0');
+        quot[i] = '0';
+    }
+    if (la < lb) {
+        for (; i < la; ++i) {
+            quot[i] = '0';
+        }
+        return 1;
+    }
+    __m256i w = _mm256_load_si256((const __m256i *) start);
+    for (; i < la; ++i) {
         /* Times ten: every byte up by one, across the two lanes. */
         w = _mm256_alignr_epi8(w, _mm256_permute2x128_si256(w, w, 0x08), 15);
         w = _mm256_or_si256(w, _mm256_and_si256(_mm256_set1_epi8((char) (a[i] - '0')), place));
+        /* R = 100 r2 + 10 r1 + r0, each digit times the reciprocals
+         * apart, so that the products do not wait for R. */
         const uint32_t top = (uint32_t) _mm256_extract_epi32(w, 7);
-        const uint64_t r = (top >> 24) * 100 + ((top >> 16) & 0xFF) * 10 + ((top >> 8) & 0xFF);
-        uint32_t hi = (uint32_t) ((r * inv) >> 32);
+        const uint64_t r2 = top >> 24;
+        const uint64_t r1 = (top >> 16) & 0xFF;
+        const uint64_t r0 = (top >> 8) & 0xFF;
+        uint32_t hi = (uint32_t) ((r2 * inv100 + r1 * inv10 + r0 * inv) >> 32);
         hi = hi > 9 ? 9 : hi;
-        const uint32_t lo = (uint32_t) ((r * invNext) >> 32);
+        const uint32_t lo = (uint32_t) ((r2 * next100 + r1 * next10 + r0 * invNext) >> 32);
         uint32_t over;
         uint32_t unused;
         const __m256i big = SubWindow(w, mult[hi], &over);
@@ -455,6 +478,11 @@ void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm)
     }
 #endif
     DecNumSubRuns(r, lr, m, lm);
+}
+
+void DecNumSubBlocks(char *rEnd, const char *mEnd, int blocks)
+{
+    SubBlocks(rEnd, mEnd, blocks, 0);
 }
 
 int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)

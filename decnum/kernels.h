@@ -28,6 +28,15 @@ void DecNumSubRuns(char *r, int lr, const char *m, int lm);
 void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm);
 
 /*
+ * r -= m over `blocks` whole blocks of 32 digits that end at rEnd and at
+ * mEnd, where r, over those columns, is at least m.  For a caller that
+ * keeps its blocks on the same addresses from one subtraction to the
+ * next, so that the processor hands each stored block straight to the
+ * next load of it.
+ */
+void DecNumSubBlocks(char *rEnd, const char *mEnd, int blocks);
+
+/*
  * Writes the sum of the digit runs x (lx digits) and y (ly digits), with
  * lx >= ly, so that it ends just before `end`, and returns its length (lx
  * or lx + 1).  The caller leaves room for lx + 1 digits before `end`; the
