@@ -297,8 +297,8 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         return;
     }
 
-    if (b->len <= 31) {
-        /* A divisor that fits a register with its remainder. */
+    if (b->len <= 127) {
+        /* A divisor that fits four registers with its remainder. */
         char quot[kCap + 1];
         if (DecNumDivWindow(a->digits, a->len, b->digits, b->len, quot)) {
             const char *p = quot;
@@ -419,6 +419,10 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         } else {
             DecNumSubRuns(rem + rs, lr, mult[q], lm);
         }
+        /* Now below the divisor: at most lb digits, known without a look
+         * at each (whether the window had lb or lb + 1 is a coin toss for
+         * the branch predictor); more zeros only now and then. */
+        rs = rs > re - lb ? rs : re - lb;
         while (rs < re && rem[rs] == '0') {
             ++rs;
         }

@@ -282,13 +282,14 @@ WITH_AVX2 void MulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, ui
 }
 
 /*
- * Division by a short divisor, the school method with the remainder in a
- * register.  A window of 32 digit values (0 to 9) holds the remainder
- * least significant column first, the top column lb at byte 31, so that
- * column c sits at byte c + 31 - lb and the bytes below are zero.  Between
- * steps the remainder is below the divisor and byte 31 is zero; bringing
- * down a dividend digit moves every byte up by one (times ten) and puts
- * the digit at byte 31 - lb.  Then the three top bytes are the remainder's
+ * Division by a short divisor, the school method with the remainder in
+ * registers.  N registers of 32 digit values (0 to 9) hold the remainder
+ * least significant column first, as one run of 32 N bytes with its top
+ * column lb at the last byte, so that column c sits at byte
+ * c + 32 N - 1 - lb and the bytes below are zero.  Between steps the
+ * remainder is below the divisor and the last byte is zero; bringing down
+ * a dividend digit moves every byte up by one (times ten) and puts the
+ * digit at column 0.  Then the three top bytes are the remainder's
  * leading digits R at the divisor's two, with R < 10 (D + 1), and the
  * quotient digit is R / D or R / (D + 1) (see DecNumDivMag): both
  * multiples are subtracted side by side, and the larger is kept unless it
@@ -308,52 +309,54 @@ WITH_AVX2 inline __m256i SpreadLow(uint32_t mask)
     return _mm256_cmpeq_epi8(_mm256_and_si256(v, bit), bit);
 }
 
-/* x - m on two windows; *out is 1 when it borrows out of the top column. */
-WITH_AVX2 inline __m256i SubWindow(__m256i x, __m256i m, uint32_t *out)
+/* x - m on one register of columns, with a borrow in and out. */
+WITH_AVX2 inline __m256i SubWindow(__m256i x, __m256i m, int *borrow)
 {
     const __m256i zero = _mm256_setzero_si256();
     __m256i d = _mm256_sub_epi8(x, m);
     uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(zero, d));
     uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(d, zero));
-    int borrow = 0;
-    d = _mm256_add_epi8(d, SpreadLow(CarriesIn(gen, pass, &borrow)));  /* -1 where borrowed */
-    *out = (uint32_t) borrow;
+    d = _mm256_add_epi8(d, SpreadLow(CarriesIn(gen, pass, borrow)));  /* -1 where borrowed */
     return _mm256_add_epi8(d, _mm256_and_si256(_mm256_cmpgt_epi8(zero, d), _mm256_set1_epi8(10)));
 }
 
-/* x + m on two windows whose sum fits. */
-WITH_AVX2 inline __m256i AddWindow(__m256i x, __m256i m)
+/* x + m on one register of columns, with a carry in and out. */
+WITH_AVX2 inline __m256i AddWindow(__m256i x, __m256i m, int *carry)
 {
     const __m256i nine = _mm256_set1_epi8(9);
     __m256i s = _mm256_add_epi8(x, m);
     uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(s, nine));
     uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(s, nine));
-    int carry = 0;
-    s = _mm256_sub_epi8(s, SpreadLow(CarriesIn(gen, pass, &carry)));  /* +1 where carried */
+    s = _mm256_sub_epi8(s, SpreadLow(CarriesIn(gen, pass, carry)));  /* +1 where carried */
     return _mm256_sub_epi8(s, _mm256_and_si256(_mm256_cmpgt_epi8(s, nine), _mm256_set1_epi8(10)));
 }
 
-PORTABLE int DivWindow(const char *, int, const char *, int, char *) { return 0; }
-
-WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot)
+template <int N>
+WITH_AVX2 void DivWindows(const char *a, int la, const char *b, int lb, char *quot)
 {
-    if (lb < 2 || lb > 31) {
-        return 0;
+    if (lb < 2 || lb > 32 * N - 1) {
+        return;                             /* not called so */
     }
-    const int low = 31 - lb;                /* byte of column 0 */
-    alignas(32) uint8_t one[32] = {0};
-    alignas(32) uint8_t at[32] = {0};
+    const int low = 32 * N - 1 - lb;        /* byte of column 0 */
+    alignas(32) uint8_t one[32 * N] = {0};
+    alignas(32) uint8_t at[32 * N] = {0};
     for (int c = 0; c < lb; ++c) {
         one[low + c] = (uint8_t) (b[lb - 1 - c] - '0');
     }
     at[low] = 0xFF;
-    __m256i mult[10];
-    mult[0] = _mm256_setzero_si256();
-    mult[1] = _mm256_load_si256((const __m256i *) one);
-    for (int k = 2; k <= 9; ++k) {
-        mult[k] = AddWindow(mult[k - 1], mult[1]);
+    __m256i mult[10][N];
+    __m256i place[N];
+    for (int j = 0; j < N; ++j) {
+        mult[0][j] = _mm256_setzero_si256();
+        mult[1][j] = _mm256_load_si256((const __m256i *) (one + 32 * j));
+        place[j] = _mm256_load_si256((const __m256i *) (at + 32 * j));
     }
-    const __m256i place = _mm256_load_si256((const __m256i *) at);
+    for (int k = 2; k <= 9; ++k) {
+        int carry = 0;
+        for (int j = 0; j < N; ++j) {
+            mult[k][j] = AddWindow(mult[k - 1][j], mult[1][j], &carry);
+        }
+    }
 
     const uint32_t lead = (uint32_t) ((b[0] - '0') * 10 + (b[1] - '0'));
     const uint64_t inv = ((1ull << 32) + lead - 1) / lead;
@@ -363,11 +366,11 @@ WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot
 
     /*
      * The first lb - 1 dividend digits are below the divisor and make
-     * quotient digits 0: they go into the window as they are.  A dividend
-     * shorter than the divisor is all such digits.
+     * quotient digits 0: they go into the registers as they are.  A
+     * dividend shorter than the divisor is all such digits.
      */
     int i = 0;
-    alignas(32) uint8_t start[32] = {0};
+    alignas(32) uint8_t start[32 * N] = {0};
     for (; i < lb - 1 && i < la; ++i) {
         start[low + lb - 2 - i] = (uint8_t) (a[i] - '0');
         quot[i] = '0';
@@ -376,28 +379,70 @@ WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot
         for (; i < la; ++i) {
             quot[i] = '0';
         }
-        return 1;
+        return;
     }
-    __m256i w = _mm256_load_si256((const __m256i *) start);
+    __m256i w[N];
+    for (int j = 0; j < N; ++j) {
+        w[j] = _mm256_load_si256((const __m256i *) (start + 32 * j));
+    }
     for (; i < la; ++i) {
-        /* Times ten: every byte up by one, across the two lanes. */
-        w = _mm256_alignr_epi8(w, _mm256_permute2x128_si256(w, w, 0x08), 15);
-        w = _mm256_or_si256(w, _mm256_and_si256(_mm256_set1_epi8((char) (a[i] - '0')), place));
+        /* Times ten: every byte up by one, across lanes and registers,
+         * the top byte of each register into the bottom of the next. */
+        const __m256i digit = _mm256_set1_epi8((char) (a[i] - '0'));
+        for (int j = N - 1; j >= 0; --j) {
+            const __m256i below = j > 0 ? w[j - 1] : _mm256_setzero_si256();
+            w[j] = _mm256_alignr_epi8(w[j], _mm256_permute2x128_si256(w[j], below, 0x03), 15);
+            w[j] = _mm256_or_si256(w[j], _mm256_and_si256(digit, place[j]));
+        }
         /* R = 100 r2 + 10 r1 + r0, each digit times the reciprocals
          * apart, so that the products do not wait for R. */
-        const uint32_t top = (uint32_t) _mm256_extract_epi32(w, 7);
+        const uint32_t top = (uint32_t) _mm256_extract_epi32(w[N - 1], 7);
         const uint64_t r2 = top >> 24;
         const uint64_t r1 = (top >> 16) & 0xFF;
         const uint64_t r0 = (top >> 8) & 0xFF;
         uint32_t hi = (uint32_t) ((r2 * inv100 + r1 * inv10 + r0 * inv) >> 32);
         hi = hi > 9 ? 9 : hi;
         const uint32_t lo = (uint32_t) ((r2 * next100 + r1 * next10 + r0 * invNext) >> 32);
-        uint32_t over;
-        uint32_t unused;
-        const __m256i big = SubWindow(w, mult[hi], &over);
-        const __m256i small = SubWindow(w, mult[lo], &unused);
-        w = _mm256_blendv_epi8(big, small, _mm256_set1_epi8((char) -(int) over));
-        quot[i] = (char) ('0' + hi - over);
+        /* Mostly the bounds agree and the one multiple is subtracted. */
+        int over = 0;
+        if (hi == lo) {
+            for (int j = 0; j < N; ++j) {
+                w[j] = SubWindow(w[j], mult[hi][j], &over);
+            }
+        } else {
+            __m256i big[N];
+            __m256i small[N];
+            int unused = 0;
+            for (int j = 0; j < N; ++j) {
+                big[j] = SubWindow(w[j], mult[hi][j], &over);
+                small[j] = SubWindow(w[j], mult[lo][j], &unused);
+            }
+            const __m256i pick = _mm256_set1_epi8((char) -over);
+            for (int j = 0; j < N; ++j) {
+                w[j] = _mm256_blendv_epi8(big[j], small[j], pick);
+            }
+        }
+        quot[i] = (char) ('0' + hi - (uint32_t) over);
+    }
+}
+
+PORTABLE int DivWindow(const char *, int, const char *, int, char *) { return 0; }
+
+WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot)
+{
+    /* The remainder has up to lb + 1 digits, the registers 32 each. */
+    if (lb < 2) {
+        return 0;
+    } else if (lb <= 31) {
+        DivWindows<1>(a, la, b, lb, quot);
+    } else if (lb <= 63) {
+        DivWindows<2>(a, la, b, lb, quot);
+    } else if (lb <= 95) {
+        DivWindows<3>(a, la, b, lb, quot);
+    } else if (lb <= 127) {
+        DivWindows<4>(a, la, b, lb, quot);
+    } else {
+        return 0;
     }
     return 1;
 }

@@ -55,8 +55,8 @@ void DecNumMulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly,
                       uint16_t *col);
 
 /*
- * Long division by a divisor b of 2 to 31 digits (lb of them, no leading
- * zero) with the remainder kept in one register: writes the la quotient
+ * Long division by a divisor b of 2 to 127 digits (lb of them, no leading
+ * zero) with the remainder kept in up to four registers: writes the la quotient
  * digits of a / b, leading zeros included, to quot and returns 1.  Returns
  * 0 and writes nothing where there is no such version (the portable
  * build); the caller then runs its general loop.
