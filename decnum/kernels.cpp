@@ -385,10 +385,18 @@ WITH_AVX2 void DivWindows(const char *a, int la, const char *b, int lb, char *qu
     for (int j = 0; j < N; ++j) {
         w[j] = _mm256_load_si256((const __m256i *) (start + 32 * j));
     }
+    /*
+     * The top bytes 28 to 30 of the remainder, which are the leading
+     * digits of the next one: read before the move, so that the estimate
+     * does not wait for it.  With a divisor of two digits the third of
+     * them is the digit brought down.
+     */
+    uint32_t top = (uint32_t) _mm256_extract_epi32(w[N - 1], 7) << 8;
     for (; i < la; ++i) {
         /* Times ten: every byte up by one, across lanes and registers,
          * the top byte of each register into the bottom of the next. */
-        const __m256i digit = _mm256_set1_epi8((char) (a[i] - '0'));
+        const uint32_t d = (uint32_t) (a[i] - '0');
+        const __m256i digit = _mm256_set1_epi8((char) d);
         for (int j = N - 1; j >= 0; --j) {
             const __m256i below = j > 0 ? w[j - 1] : _mm256_setzero_si256();
             w[j] = _mm256_alignr_epi8(w[j], _mm256_permute2x128_si256(w[j], below, 0x03), 15);
@@ -396,10 +404,9 @@ WITH_AVX2 void DivWindows(const char *a, int la, const char *b, int lb, char *qu
         }
         /* R = 100 r2 + 10 r1 + r0, each digit times the reciprocals
          * apart, so that the products do not wait for R. */
-        const uint32_t top = (uint32_t) _mm256_extract_epi32(w[N - 1], 7);
         const uint64_t r2 = top >> 24;
         const uint64_t r1 = (top >> 16) & 0xFF;
-        const uint64_t r0 = (top >> 8) & 0xFF;
+        const uint64_t r0 = ((top >> 8) & 0xFF) + (lb == 2 ? d : 0);
         uint32_t hi = (uint32_t) ((r2 * inv100 + r1 * inv10 + r0 * inv) >> 32);
         hi = hi > 9 ? 9 : hi;
         const uint32_t lo = (uint32_t) ((r2 * next100 + r1 * next10 + r0 * invNext) >> 32);
@@ -423,6 +430,7 @@ WITH_AVX2 void DivWindows(const char *a, int la, const char *b, int lb, char *qu
             }
         }
         quot[i] = (char) ('0' + hi - (uint32_t) over);
+        top = (uint32_t) _mm256_extract_epi32(w[N - 1], 7) << 8;
     }
 }
 
