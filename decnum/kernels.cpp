@@ -351,10 +351,15 @@ WITH_AVX2 void DivWindows(const char *a, int la, const char *b, int lb, char *qu
         mult[1][j] = _mm256_load_si256((const __m256i *) (one + 32 * j));
         place[j] = _mm256_load_si256((const __m256i *) (at + 32 * j));
     }
+    /* Each multiple as the sum of two smaller ones, four additions deep
+     * instead of eight one after the other: 2 = 1 + 1, 3 = 2 + 1,
+     * 4 = 2 + 2, 5 = 4 + 1, 6 = 3 + 3, 7 = 4 + 3, 8 = 4 + 4, 9 = 8 + 1. */
+    static const int kHalves[10][2] = {{0, 0}, {0, 0}, {1, 1}, {2, 1}, {2, 2},
+                                       {4, 1}, {3, 3}, {4, 3}, {4, 4}, {8, 1}};
     for (int k = 2; k <= 9; ++k) {
         int carry = 0;
         for (int j = 0; j < N; ++j) {
-            mult[k][j] = AddWindow(mult[k - 1][j], mult[1][j], &carry);
+            mult[k][j] = AddWindow(mult[kHalves[k][0]][j], mult[kHalves[k][1]][j], &carry);
         }
     }
 
