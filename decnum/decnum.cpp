@@ -371,7 +371,8 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
      * from dividend digits not brought down yet.  Each block is thus
      * stored where the next step loads it again, which the processor
      * forwards at once; blocks that moved by one digit a step would each
-     * wait for the previous step's stores to reach the cache.
+     * wait for the previous step's stores to reach the cache.  (With
+     * the AVX2 kernels; the portable ones take the run as it is.)
      */
     alignas(32) char remRoom[kPad + kCap + 1 + kPad];
     char *rem = remRoom + kPad;
@@ -381,6 +382,9 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
     int rs = 0;
     char quot[kCap + 1];
     int qlen = 0;
+    /* The portable kernels do better on runs cut to the digit, in words
+     * of eight. */
+    const bool wholeBlocks = DecNumSimdActive() != 0;
 
     for (int pos = 0; pos < a->len; ++pos) {
         const int re = pos + 1;
@@ -412,17 +416,13 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
             continue;
         }
         const int lm = mlen[q];
-        if (lm >= 24) {
+        if (lm >= 24 && wholeBlocks) {
             const int from = rs & ~31;     /* the borrow reaches rs */
             const int to = (re + 31) & ~31;
             DecNumSubBlocks(rem + to, mult[q] + lm + (to - re), (to - from) / 32);
         } else {
             DecNumSubRuns(rem + rs, lr, mult[q], lm);
         }
-        /* Now below the divisor: at most lb digits, known without a look
-         * at each (whether the window had lb or lb + 1 is a coin toss for
-         * the branch predictor); more zeros only now and then. */
-        rs = rs > re - lb ? rs : re - lb;
         while (rs < re && rem[rs] == '0') {
             ++rs;
         }
