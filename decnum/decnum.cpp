@@ -13,7 +13,7 @@
 namespace {
 
 const int kCap = DECNUM_MAX_DIGITS;
-/* Zeros kept in front of the division's runs, for DecNumSubRunsPadded. */
+/* Zeros kept on either side of the division's runs, for whole blocks. */
 const int kPad = 32;
 
 inline int Clamp(int c) { return (c > 0) - (c < 0); }
@@ -297,6 +297,18 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         return;
     }
 
+    if (b->len <= 127) {
+        /* A divisor that fits four registers with its remainder. */
+        char quot[kCap + 1];
+        if (DecNumDivWindow(a->digits, a->len, b->digits, b->len, quot)) {
+            const char *p = quot;
+            int n = a->len;
+            SkipZeros(&p, &n);
+            Store(out, p, n);
+            return;
+        }
+    }
+
     /*
      * The divisor's multiples 1 to 9, made once by repeated addition.  A
      * row holds 1024 digits with no terminator (the lengths are kept
@@ -304,18 +316,20 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
      * digits fits as well.
      */
     const int lb = b->len;
-    const int kRow = kPad + kCap + 1;
+    const int kRow = kPad + kCap + 1 + kPad;
     char room[10][kRow];
     const char *mult[10];
     int mlen[10];
     mult[0] = b->digits;
     mlen[0] = lb;
     for (int k = 1; k <= 9; ++k) {
-        /* Row 1 is the divisor itself; kPad zeros go in front of each. */
-        mlen[k] = DecNumAddRuns(room[k] + kRow, mult[k - 1], mlen[k - 1],
+        /* Row 1 is the divisor itself; kPad zeros go on either side. */
+        char *end = room[k] + kRow - kPad;
+        mlen[k] = DecNumAddRuns(end, mult[k - 1], mlen[k - 1],
                                 k == 1 ? "0" : b->digits, k == 1 ? 1 : lb);
-        mult[k] = room[k] + kRow - mlen[k];
-        memset((char *) mult[k] - kPad, '0', kPad);
+        mult[k] = end - mlen[k];
+        memset(end - mlen[k] - kPad, '0', kPad);
+        memset(end, '0', kPad);
     }
 
     /*
@@ -343,34 +357,50 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
 
     /*
      * The remainder is the window rem[rs, re) of digits brought down and
-     * not yet used up, in normal form; an empty window is zero.  Each
-     * dividend digit is appended at re, and leading zeros are dropped by
-     * moving rs, so nothing is ever shifted.  The remainder stays below
-     * the divisor between steps, so it has at most lb + 1 digits here.
+     * not yet used up, in normal form; an empty window is zero.  The
+     * dividend is copied in whole, so that bringing down its next digit
+     * is moving re by one, and leading zeros are dropped by moving rs:
+     * nothing is ever shifted.  The remainder stays below the divisor
+     * between steps, so it has at most lb + 1 digits here.
+     *
+     * A long multiple is subtracted in blocks of 32 columns laid on fixed
+     * places of rem (multiples of 32 from its start), over the whole
+     * window as a borrow may run to its top digit, with the multiple
+     * read shifted to line up with re; the zeros on either side of the
+     * multiple subtract nothing, from the zeros left of the window or
+     * from dividend digits not brought down yet.  Each block is thus
+     * stored where the next step loads it again, which the processor
+     * forwards at once; blocks that moved by one digit a step would each
+     * wait for the previous step's stores to reach the cache.  (With
+     * the AVX2 kernels; the portable ones take the run as it is.)
      */
-    char remRoom[kPad + kCap + 2];
+    alignas(32) char remRoom[kPad + kCap + 1 + kPad];
     char *rem = remRoom + kPad;
     memset(remRoom, '0', kPad);     /* and the window leaves zeros behind */
+    memcpy(rem, a->digits, (size_t) a->len);
+    memset(rem + a->len, '0', kPad + 1);
     int rs = 0;
-    int re = 0;
     char quot[kCap + 1];
     int qlen = 0;
+    /* The portable kernels do better on runs cut to the digit, in words
+     * of eight. */
+    const bool wholeBlocks = DecNumSimdActive() != 0;
 
     for (int pos = 0; pos < a->len; ++pos) {
-        const char c = a->digits[pos];
-        if (rs == re && c == '0') {
+        const int re = pos + 1;
+        if (rs == pos && rem[pos] == '0') {
+            rs = re;            /* still zero */
             quot[qlen++] = '0';
             continue;
         }
-        rem[re++] = c;
-        rem[re] = '0';          /* read, and not used, by the estimate below */
         const int lr = re - rs;
         if (lr < lb) {
             quot[qlen++] = '0';
             continue;
         }
         /* t digits, and one more when the remainder is a digit longer
-         * than the divisor, chosen without a branch. */
+         * than the divisor, chosen without a branch (the digit after the
+         * window is read and not used otherwise). */
         const int extra = lr - lb;
         const uint32_t r4 = (uint32_t) Lead(rem + rs, t);
         const uint32_t next = (uint32_t) (rem[rs + t] - '0');
@@ -385,7 +415,14 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         if (q == 0) {
             continue;
         }
-        DecNumSubRunsPadded(rem + rs, lr, mult[q], mlen[q]);
+        const int lm = mlen[q];
+        if (lm >= 24 && wholeBlocks) {
+            const int from = rs & ~31;     /* the borrow reaches rs */
+            const int to = (re + 31) & ~31;
+            DecNumSubBlocks(rem + to, mult[q] + lm + (to - re), (to - from) / 32);
+        } else {
+            DecNumSubRuns(rem + rs, lr, mult[q], lm);
+        }
         while (rs < re && rem[rs] == '0') {
             ++rs;
         }

@@ -281,6 +281,185 @@ WITH_AVX2 void MulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, ui
     }
 }
 
+/*
+ * Division by a short divisor, the school method with the remainder in
+ * registers.  N registers of 32 digit values (0 to 9) hold the remainder
+ * least significant column first, as one run of 32 N bytes with its top
+ * column lb at the last byte, so that column c sits at byte
+ * c + 32 N - 1 - lb and the bytes below are zero.  Between steps the
+ * remainder is below the divisor and the last byte is zero; bringing down
+ * a dividend digit moves every byte up by one (times ten) and puts the
+ * digit at column 0.  Then the three top bytes are the remainder's
+ * leading digits R at the divisor's two, with R < 10 (D + 1), and the
+ * quotient digit is R / D or R / (D + 1) (see DecNumDivMag): both
+ * multiples are subtracted side by side, and the larger is kept unless it
+ * borrows out of the top column.  The divisor's multiples 0 to 9 are laid
+ * out the same way once, by repeated addition.
+ */
+
+/* Byte i of the result is 0xFF when bit i of mask is set. */
+WITH_AVX2 inline __m256i SpreadLow(uint32_t mask)
+{
+    const __m256i pick = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                                          2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bit = _mm256_setr_epi8(
+        1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
+        1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    __m256i v = _mm256_shuffle_epi8(_mm256_set1_epi32((int) mask), pick);
+    return _mm256_cmpeq_epi8(_mm256_and_si256(v, bit), bit);
+}
+
+/* x - m on one register of columns, with a borrow in and out. */
+WITH_AVX2 inline __m256i SubWindow(__m256i x, __m256i m, int *borrow)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i d = _mm256_sub_epi8(x, m);
+    uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(zero, d));
+    uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(d, zero));
+    d = _mm256_add_epi8(d, SpreadLow(CarriesIn(gen, pass, borrow)));  /* -1 where borrowed */
+    return _mm256_add_epi8(d, _mm256_and_si256(_mm256_cmpgt_epi8(zero, d), _mm256_set1_epi8(10)));
+}
+
+/* x + m on one register of columns, with a carry in and out. */
+WITH_AVX2 inline __m256i AddWindow(__m256i x, __m256i m, int *carry)
+{
+    const __m256i nine = _mm256_set1_epi8(9);
+    __m256i s = _mm256_add_epi8(x, m);
+    uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(s, nine));
+    uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(s, nine));
+    s = _mm256_sub_epi8(s, SpreadLow(CarriesIn(gen, pass, carry)));  /* +1 where carried */
+    return _mm256_sub_epi8(s, _mm256_and_si256(_mm256_cmpgt_epi8(s, nine), _mm256_set1_epi8(10)));
+}
+
+template <int N>
+WITH_AVX2 void DivWindows(const char *a, int la, const char *b, int lb, char *quot)
+{
+    if (lb < 2 || lb > 32 * N - 1) {
+        return;                             /* not called so */
+    }
+    const int low = 32 * N - 1 - lb;        /* byte of column 0 */
+    alignas(32) uint8_t one[32 * N] = {0};
+    alignas(32) uint8_t at[32 * N] = {0};
+    for (int c = 0; c < lb; ++c) {
+        one[low + c] = (uint8_t) (b[lb - 1 - c] - '0');
+    }
+    at[low] = 0xFF;
+    __m256i mult[10][N];
+    __m256i place[N];
+    for (int j = 0; j < N; ++j) {
+        mult[0][j] = _mm256_setzero_si256();
+        mult[1][j] = _mm256_load_si256((const __m256i *) (one + 32 * j));
+        place[j] = _mm256_load_si256((const __m256i *) (at + 32 * j));
+    }
+    /* Each multiple as the sum of two smaller ones, four additions deep
+     * instead of eight one after the other: 2 = 1 + 1, 3 = 2 + 1,
+     * 4 = 2 + 2, 5 = 4 + 1, 6 = 3 + 3, 7 = 4 + 3, 8 = 4 + 4, 9 = 8 + 1. */
+    static const int kHalves[10][2] = {{0, 0}, {0, 0}, {1, 1}, {2, 1}, {2, 2},
+                                       {4, 1}, {3, 3}, {4, 3}, {4, 4}, {8, 1}};
+    for (int k = 2; k <= 9; ++k) {
+        int carry = 0;
+        for (int j = 0; j < N; ++j) {
+            mult[k][j] = AddWindow(mult[kHalves[k][0]][j], mult[kHalves[k][1]][j], &carry);
+        }
+    }
+
+    const uint32_t lead = (uint32_t) ((b[0] - '0') * 10 + (b[1] - '0'));
+    const uint64_t inv = ((1ull << 32) + lead - 1) / lead;
+    const uint64_t invNext = ((1ull << 32) + lead) / (lead + 1);
+    const uint64_t inv10 = inv * 10, inv100 = inv * 100;
+    const uint64_t next10 = invNext * 10, next100 = invNext * 100;
+
+    /*
+     * The first lb - 1 dividend digits are below the divisor and make
+     * quotient digits 0: they go into the registers as they are.  A
+     * dividend shorter than the divisor is all such digits.
+     */
+    int i = 0;
+    alignas(32) uint8_t start[32 * N] = {0};
+    for (; i < lb - 1 && i < la; ++i) {
+        start[low + lb - 2 - i] = (uint8_t) (a[i] - '0');
+        quot[i] = '0';
+    }
+    if (la < lb) {
+        for (; i < la; ++i) {
+            quot[i] = '0';
+        }
+        return;
+    }
+    __m256i w[N];
+    for (int j = 0; j < N; ++j) {
+        w[j] = _mm256_load_si256((const __m256i *) (start + 32 * j));
+    }
+    /*
+     * The top bytes 28 to 30 of the remainder, which are the leading
+     * digits of the next one: read before the move, so that the estimate
+     * does not wait for it.  With a divisor of two digits the third of
+     * them is the digit brought down.
+     */
+    uint32_t top = (uint32_t) _mm256_extract_epi32(w[N - 1], 7) << 8;
+    for (; i < la; ++i) {
+        /* Times ten: every byte up by one, across lanes and registers,
+         * the top byte of each register into the bottom of the next. */
+        const uint32_t d = (uint32_t) (a[i] - '0');
+        const __m256i digit = _mm256_set1_epi8((char) d);
+        for (int j = N - 1; j >= 0; --j) {
+            const __m256i below = j > 0 ? w[j - 1] : _mm256_setzero_si256();
+            w[j] = _mm256_alignr_epi8(w[j], _mm256_permute2x128_si256(w[j], below, 0x03), 15);
+            w[j] = _mm256_or_si256(w[j], _mm256_and_si256(digit, place[j]));
+        }
+        /* R = 100 r2 + 10 r1 + r0, each digit times the reciprocals
+         * apart, so that the products do not wait for R. */
+        const uint64_t r2 = top >> 24;
+        const uint64_t r1 = (top >> 16) & 0xFF;
+        const uint64_t r0 = ((top >> 8) & 0xFF) + (lb == 2 ? d : 0);
+        uint32_t hi = (uint32_t) ((r2 * inv100 + r1 * inv10 + r0 * inv) >> 32);
+        hi = hi > 9 ? 9 : hi;
+        const uint32_t lo = (uint32_t) ((r2 * next100 + r1 * next10 + r0 * invNext) >> 32);
+        /* Mostly the bounds agree and the one multiple is subtracted. */
+        int over = 0;
+        if (hi == lo) {
+            for (int j = 0; j < N; ++j) {
+                w[j] = SubWindow(w[j], mult[hi][j], &over);
+            }
+        } else {
+            __m256i big[N];
+            __m256i small[N];
+            int unused = 0;
+            for (int j = 0; j < N; ++j) {
+                big[j] = SubWindow(w[j], mult[hi][j], &over);
+                small[j] = SubWindow(w[j], mult[lo][j], &unused);
+            }
+            const __m256i pick = _mm256_set1_epi8((char) -over);
+            for (int j = 0; j < N; ++j) {
+                w[j] = _mm256_blendv_epi8(big[j], small[j], pick);
+            }
+        }
+        quot[i] = (char) ('0' + hi - (uint32_t) over);
+        top = (uint32_t) _mm256_extract_epi32(w[N - 1], 7) << 8;
+    }
+}
+
+PORTABLE int DivWindow(const char *, int, const char *, int, char *) { return 0; }
+
+WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot)
+{
+    /* The remainder has up to lb + 1 digits, the registers 32 each. */
+    if (lb < 2) {
+        return 0;
+    } else if (lb <= 31) {
+        DivWindows<1>(a, la, b, lb, quot);
+    } else if (lb <= 63) {
+        DivWindows<2>(a, la, b, lb, quot);
+    } else if (lb <= 95) {
+        DivWindows<3>(a, la, b, lb, quot);
+    } else if (lb <= 127) {
+        DivWindows<4>(a, la, b, lb, quot);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
 /* Which version the loader chose, for the tests' report. */
 PORTABLE int Avx2Chosen(void) { return 0; }
 WITH_AVX2 int Avx2Chosen(void) { return 1; }
@@ -359,6 +538,11 @@ void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm)
     DecNumSubRuns(r, lr, m, lm);
 }
 
+void DecNumSubBlocks(char *rEnd, const char *mEnd, int blocks)
+{
+    SubBlocks(rEnd, mEnd, blocks, 0);
+}
+
 int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
 {
     const char *xp = x + lx;
@@ -413,6 +597,16 @@ int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
 void DecNumMulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
 {
     MulColumns(x, lx, y, ly, col);
+}
+
+int DecNumDivWindow(const char *a, int la, const char *b, int lb, char *quot)
+{
+#if DECNUM_AVX2
+    return DivWindow(a, la, b, lb, quot);
+#else
+    (void) a, (void) la, (void) b, (void) lb, (void) quot;
+    return 0;
+#endif
 }
 
 int DecNumSimdActive(void)

@@ -28,6 +28,15 @@ void DecNumSubRuns(char *r, int lr, const char *m, int lm);
 void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm);
 
 /*
+ * r -= m over `blocks` whole blocks of 32 digits that end at rEnd and at
+ * mEnd, where r, over those columns, is at least m.  For a caller that
+ * keeps its blocks on the same addresses from one subtraction to the
+ * next, so that the processor hands each stored block straight to the
+ * next load of it.
+ */
+void DecNumSubBlocks(char *rEnd, const char *mEnd, int blocks);
+
+/*
  * Writes the sum of the digit runs x (lx digits) and y (ly digits), with
  * lx >= ly, so that it ends just before `end`, and returns its length (lx
  * or lx + 1).  The caller leaves room for lx + 1 digits before `end`; the
@@ -44,6 +53,15 @@ int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly);
  */
 void DecNumMulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly,
                       uint16_t *col);
+
+/*
+ * Long division by a divisor b of 2 to 127 digits (lb of them, no leading
+ * zero) with the remainder kept in up to four registers: writes the la quotient
+ * digits of a / b, leading zeros included, to quot and returns 1.  Returns
+ * 0 and writes nothing where there is no such version (the portable
+ * build); the caller then runs its general loop.
+ */
+int DecNumDivWindow(const char *a, int la, const char *b, int lb, char *quot);
 
 /* True when the AVX2 versions are in use (for the tests' report). */
 int DecNumSimdActive(void);

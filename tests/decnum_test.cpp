@@ -360,6 +360,31 @@ TEST(Kernels, DivisorsOfEveryLength)
     }
 }
 
+// Divisors short enough to share one to four 32-digit registers with the
+// remainder (2 to 31, 63, 95, 127 digits), and the first lengths past: dividends around the
+// divisor's length, where the first quotient digits are zeros; leading
+// digits where the estimate's two bounds differ; and a quotient of nines
+// with the largest remainder, so that each step keeps the larger bound.
+TEST(Kernels, ShortDivisorsInRegisters)
+{
+    std::mt19937_64 rng(Seed());
+    for (int m : {2, 3, 8, 9, 15, 16, 17, 23, 24, 30, 31, 32, 33, 62, 63, 64, 95, 96,
+                  126, 127, 128, 129}) {
+        for (const char *lead : {"10", "99", "19", "50"}) {
+            std::string b = lead + RandomDigits(rng, m).substr(2);
+            for (int n : {1, m - 2, m - 1, m, m + 1, m + 2, 64, 1023}) {
+                if (n >= 1) {
+                    CheckOp(DecNumDivMag, '/', RandomDigits(rng, n), b);
+                }
+            }
+            std::string nines = Gmp(Gmp(b, '*', Nines(1023 - m)), '+', Gmp(b, '-', "1"));
+            CheckOp(DecNumDivMag, '/', nines, b);
+            CheckOp(DecNumDivMag, '/', Gmp(nines, '-', "1"), b);
+            CheckOp(DecNumDivMag, '/', Gmp(nines, '+', "1"), b);
+        }
+    }
+}
+
 // A record followed by guard bytes, to catch a write past its end.
 struct Guarded {
     DecNum n;
