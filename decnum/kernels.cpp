@@ -518,26 +518,6 @@ void DecNumSubRuns(char *r, int lr, const char *m, int lm)
     BorrowThrough(r, rp, borrow);
 }
 
-void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm)
-{
-#if DECNUM_AVX2
-    /* Below 24 digits the 8-digit words do better than one vector. */
-    if (lm >= 24 && Avx2Chosen()) {
-        /*
-         * Whole blocks over m's columns, rounded up: where m has no digit
-         * the zeros in front of it subtract nothing, and r's zeros there
-         * stay zeros, as r >= m.  A borrow out of the blocks runs on
-         * through r's digits above them.
-         */
-        const int blocks = (lm + 31) / 32;
-        int borrow = SubBlocks(r + lr, m + lm, blocks, 0);
-        BorrowThrough(r, r + lr - 32 * blocks, borrow);
-        return;
-    }
-#endif
-    DecNumSubRuns(r, lr, m, lm);
-}
-
 void DecNumSubBlocks(char *rEnd, const char *mEnd, int blocks)
 {
     SubBlocks(rEnd, mEnd, blocks, 0);

@@ -20,14 +20,6 @@
 void DecNumSubRuns(char *r, int lr, const char *m, int lm);
 
 /*
- * DecNumSubRuns for runs that have at least 32 bytes of '0' in memory
- * before their first digit (r's may be its buffer's own zeros): the vector
- * version then takes the leading partial block as a whole one, the zeros
- * standing for the missing columns, instead of finishing digit by digit.
- */
-void DecNumSubRunsPadded(char *r, int lr, const char *m, int lm);
-
-/*
  * r -= m over `blocks` whole blocks of 32 digits that end at rEnd and at
  * mEnd, where r, over those columns, is at least m.  For a caller that
  * keeps its blocks on the same addresses from one subtraction to the
