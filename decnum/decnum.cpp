@@ -94,12 +94,7 @@ int DecNumParseBytes(const char *text, size_t length, DecNum *out)
     if (n > (size_t) kCap) {
         return 1;
     }
-    /*
-     * Every remaining byte must be a digit, a NUL byte included.  For a
-     * long text: the largest of the bytes' distances above '0', taken as
-     * bytes, is at most 9, byte-wide over a counted range, so that the
-     * compiler runs it on whole vectors.
-     */
+    /* Every remaining byte must be a digit, a NUL byte included. */
     if (n <= 16) {
         /* Short texts, the common case: a plain loop, no vector set-up,
          * and the copy in line, cheaper than a call. */
@@ -111,16 +106,10 @@ int DecNumParseBytes(const char *text, size_t length, DecNum *out)
         for (size_t i = 0; i < n; ++i) {
             out->digits[i] = p[i];
         }
-    } else {
-        uint8_t worst = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t d = (uint8_t) (p[i] - '0');
-            worst = d > worst ? d : worst;
-        }
-        if (worst > 9) {
-            return 1;
-        }
-        memcpy(out->digits, p, n);
+    } else if (DecNumCopyDigits(out->digits, p, (int) n) != 0) {
+        /* Copied and checked in one pass; the record's digits may now
+         * hold the refused text, which no caller reads. */
+        return 1;
     }
     out->digits[n] = '\0';
     out->len = (int32_t) n;

@@ -31,7 +31,8 @@ typedef struct DecNum {
 /*
  * Parses a decimal integer: an optional "+" or "-", then one or more ASCII
  * digits and nothing else.  Returns 0 and fills *out (in normal form, zero
- * never negative) on success; returns 1 and leaves *out alone otherwise.
+ * never negative) on success; returns 1 otherwise, and then leaves the
+ * length and sign of *out alone (its digit bytes may have been written).
  * A text that is empty, only a sign, or longer than 1023 digits after its
  * sign and leading zeros is refused.
  */

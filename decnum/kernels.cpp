@@ -135,6 +135,23 @@ PORTABLE void MulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, uin
     }
 }
 
+/*
+ * The parser's pass over a text: copy it and find its largest distance
+ * above '0', taken as a byte, so that anything but a digit (a NUL byte
+ * included) comes out above 9.  A byte-wide loop over a counted range,
+ * which the compiler runs on whole vectors.
+ */
+PORTABLE int CopyDigits(char *dst, const char *src, int n)
+{
+    uint8_t worst = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t d = (uint8_t) (src[i] - '0');
+        worst = d > worst ? d : worst;
+    }
+    memcpy(dst, src, (size_t) n);
+    return worst > 9;
+}
+
 #if DECNUM_AVX2
 
 /*
@@ -279,6 +296,40 @@ WITH_AVX2 void MulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, ui
         }
         _mm256_storeu_si256((__m256i *) (col + k0), _mm256_add_epi16(acc0, acc1));
     }
+}
+
+/*
+ * The same with AVX2, 32 bytes a step: each block is stored as it was
+ * loaded, and the largest distance above '0' is kept byte by byte.  A
+ * text of 32 bytes or more ends with a block that overlaps the one
+ * before it, so that no step reads or writes past the n bytes.
+ */
+WITH_AVX2 int CopyDigits(char *dst, const char *src, int n)
+{
+    if (n < 32) {
+        uint8_t worst = 0;
+        for (int i = 0; i < n; ++i) {
+            const uint8_t d = (uint8_t) (src[i] - '0');
+            worst = d > worst ? d : worst;
+        }
+        memcpy(dst, src, (size_t) n);
+        return worst > 9;
+    }
+    const __m256i zero = _mm256_set1_epi8('0');
+    __m256i worst = _mm256_setzero_si256();
+    for (int i = 0;; i += 32) {
+        if (i > n - 32) {
+            i = n - 32;                     /* the last, overlapping block */
+        }
+        const __m256i v = _mm256_loadu_si256((const __m256i *) (src + i));
+        _mm256_storeu_si256((__m256i *) (dst + i), v);
+        worst = _mm256_max_epu8(worst, _mm256_sub_epi8(v, zero));
+        if (i == n - 32) {
+            break;
+        }
+    }
+    const __m256i nine = _mm256_set1_epi8(9);
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(worst, nine), nine)) != -1;
 }
 
 /*
@@ -587,6 +638,11 @@ int DecNumDivWindow(const char *a, int la, const char *b, int lb, char *quot)
     (void) a, (void) la, (void) b, (void) lb, (void) quot;
     return 0;
 #endif
+}
+
+int DecNumCopyDigits(char *dst, const char *src, int n)
+{
+    return CopyDigits(dst, src, n);
 }
 
 int DecNumSimdActive(void)

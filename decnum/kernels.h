@@ -55,6 +55,13 @@ void DecNumMulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly,
  */
 int DecNumDivWindow(const char *a, int la, const char *b, int lb, char *quot);
 
+/*
+ * Copies the n bytes at src to dst (n >= 1; the two do not overlap) and
+ * returns 0 when every one of them is an ASCII digit, 1 otherwise: the
+ * parser's check and copy in one pass over the text.
+ */
+int DecNumCopyDigits(char *dst, const char *src, int n);
+
 /* True when the AVX2 versions are in use (for the tests' report). */
 int DecNumSimdActive(void);
 

@@ -141,6 +141,34 @@ TEST(Parse, Rejects)
     }
 }
 
+// Long texts are checked and copied a block at a time: one wrong byte at
+// the start, in the middle or at the end of texts of block lengths and
+// the lengths around them, including the last block that overlaps the one
+// before it, is found; texts without one are copied exactly.
+TEST(Parse, OneWrongByteInALongText)
+{
+    const int lengths[] = {17, 31, 32, 33, 47, 63, 64, 65, 100, 1000, 1023};
+    const char wrong[] = {'/', ':', '\0', ' ', '\x80', '\xb9', '\xff'};
+    for (int n : lengths) {
+        std::string text = "1" + Nines(n - 1);
+        text[n / 2] = '5';
+        DecNum ok;
+        ASSERT_EQ(DecNumParseBytes(text.data(), text.size(), &ok), 0) << n;
+        EXPECT_EQ(std::string(ok.digits, ok.len), text);
+        for (int at : {0, 1, n / 2, n - 2, n - 1}) {
+            for (char c : wrong) {
+                std::string bad = text;
+                bad[at] = c;
+                DecNum r;
+                r.len = 42;
+                EXPECT_EQ(DecNumParseBytes(bad.data(), bad.size(), &r), 1)
+                    << n << " digits, byte " << (int) (unsigned char) c << " at " << at;
+                EXPECT_EQ(r.len, 42);
+            }
+        }
+    }
+}
+
 TEST(Parse, LengthLimit)
 {
     DecNum n;
