@@ -107,14 +107,10 @@ int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
     }
     }
 
-    /*
-     * The result becomes a new string object, set as the interpreter
-     * result: one allocation of its bytes and nothing to free or grow in
-     * the old, empty result.
-     */
+    /* The sign byte sits right before the digits: one text, one copy. */
     const bool minus = r.negative && !IsZero(&r);
     res.sign = '-';
-    Tcl_SetObjResult(interp, Tcl_NewStringObj(minus ? &res.sign : r.digits,
-                                              (Tcl_Size) (r.len + minus)));
+    ZorbeSetResultText(interp, minus ? &res.sign : r.digits,
+                       (Tcl_Size) (r.len + minus));
     return TCL_OK;
 }

@@ -66,6 +66,6 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     case ZORBE_EQ: answer = (c == 0); break;
     default:       answer = (c != 0); break;
     }
-    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(answer));
+    ZorbeSetResultBoolean(interp, answer);
     return TCL_OK;
 }

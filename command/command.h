@@ -54,6 +54,32 @@ int ZorbeSetErrorCode(Tcl_Interp *interp, const char *code,
 #define ZORBE_CODE_EXPR    "DUZEROR EXPR SYNTAX"
 
 /*
+ * Answers: the interpreter result takes the text (len bytes) or the
+ * boolean.  The result object is written in place when nothing else holds
+ * it, as after the reset Tcl makes before a command, which saves making a
+ * new object and freeing the old one; a shared one is replaced.
+ */
+inline void ZorbeSetResultText(Tcl_Interp *interp, const char *text, Tcl_Size len)
+{
+    Tcl_Obj *result = Tcl_GetObjResult(interp);
+    if (Tcl_IsShared(result)) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(text, len));
+    } else {
+        Tcl_SetStringObj(result, text, len);
+    }
+}
+
+inline void ZorbeSetResultBoolean(Tcl_Interp *interp, int value)
+{
+    Tcl_Obj *result = Tcl_GetObjResult(interp);
+    if (Tcl_IsShared(result)) {
+        Tcl_SetObjResult(interp, Tcl_NewBooleanObj(value));
+    } else {
+        Tcl_SetBooleanObj(result, value);
+    }
+}
+
+/*
  * "+", "-", "*" or "/" on the parsed operands a and b; objv holds the
  * command's words for the messages.  Sets the result as the interpreter
  * result.  Returns TCL_OK or TCL_ERROR.
