@@ -31,8 +31,13 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     if (objc == 2) {
         return ZorbeEvalExpr(interp, objv[1]) == 0 ? TCL_OK : TCL_ERROR;
     }
-    if (Tcl_GetIndexFromObj(interp, objv[2], operatorTable, "operand", 0,
-                            &index) != TCL_OK) {
+    /* An operator as written is known by its bytes; anything else,
+     * abbreviations and errors, goes through the table lookup. */
+    Tcl_Size opLen;
+    const char *opText = Tcl_GetStringFromObj(objv[2], &opLen);
+    index = ZorbeOperatorIndex(opText, opLen);
+    if (index < 0 && Tcl_GetIndexFromObj(interp, objv[2], operatorTable,
+                                         "operand", 0, &index) != TCL_OK) {
         return TCL_ERROR;
     }
 

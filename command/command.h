@@ -24,6 +24,37 @@ enum ZorbeOperator {
 };
 
 /*
+ * The operator written exactly as these bytes, as its index in the
+ * operator table, or -1 for any other text.  (The command still takes
+ * the unique abbreviations Tcl_GetIndexFromObj allows, such as "=" for
+ * "=="; expression mode knows only the operators as written.)
+ */
+inline int ZorbeOperatorIndex(const char *s, Tcl_Size len)
+{
+    if (len == 1) {
+        switch (s[0]) {
+        case '+': return ZORBE_ADD;
+        case '-': return ZORBE_SUB;
+        case '*': return ZORBE_MUL;
+        case '/': return ZORBE_DIV;
+        case '<': return ZORBE_LT;
+        case '>': return ZORBE_GT;
+        default: return -1;
+        }
+    }
+    if (len == 2 && s[1] == '=') {
+        switch (s[0]) {
+        case '<': return ZORBE_LE;
+        case '>': return ZORBE_GE;
+        case '=': return ZORBE_EQ;
+        case '!': return ZORBE_NE;
+        default: return -1;
+        }
+    }
+    return -1;
+}
+
+/*
  * The command procedure of zorbe: "zorbe value1 operand value2" or
  * "zorbe expression".  clientData is not used; objv[0] is read only for
  * the usage message.

@@ -55,22 +55,16 @@ Kind Classify(Tcl_Obj *obj, int *level)
 {
     Tcl_Size len;
     const char *s = Tcl_GetStringFromObj(obj, &len);
-    if (len == 1) {
-        switch (s[0]) {
-        case '(': return KIND_OPEN;
-        case ')': return KIND_CLOSE;
-        case '*': case '/': *level = kLevelMul; return KIND_OPERATOR;
-        case '+': case '-': *level = kLevelAdd; return KIND_OPERATOR;
-        case '<': case '>': *level = kLevelCmp; return KIND_OPERATOR;
-        default: break;
-        }
-    } else if (len == 2 && s[1] == '=') {
-        switch (s[0]) {
-        case '<': case '>': case '=': case '!':
-            *level = kLevelCmp;
-            return KIND_OPERATOR;
-        default: break;
-        }
+    if (len == 1 && s[0] == '(') {
+        return KIND_OPEN;
+    }
+    if (len == 1 && s[0] == ')') {
+        return KIND_CLOSE;
+    }
+    const int op = ZorbeOperatorIndex(s, len);
+    if (op >= 0) {
+        *level = op >= ZORBE_LT ? kLevelCmp : op >= ZORBE_MUL ? kLevelMul : kLevelAdd;
+        return KIND_OPERATOR;
     }
     return KIND_VALUE;
 }

@@ -138,6 +138,24 @@ void DecNumAddMag(const DecNum *a, const DecNum *b, DecNum *out)
 {
     const DecNum *x = a->len >= b->len ? a : b;
     const DecNum *y = a->len >= b->len ? b : a;
+    if (x->len <= 16) {
+        /* Short operands, the common case: the school method in line,
+         * right to left with a carry, and no kernel to call. */
+        char sum[17];
+        int k = 17;
+        int j = y->len;
+        int carry = 0;
+        for (int i = x->len - 1; i >= 0; --i) {
+            const int d = (x->digits[i] - '0') + carry + (--j >= 0 ? y->digits[j] - '0' : 0);
+            carry = d >= 10;
+            sum[--k] = (char) ('0' + (carry ? d - 10 : d));
+        }
+        if (carry) {
+            sum[--k] = '1';
+        }
+        Store(out, sum + k, 17 - k);
+        return;
+    }
     char buf[kCap + 2];
     int n = DecNumAddRuns(buf + kCap + 1, x->digits, x->len, y->digits, y->len);
     const char *p = buf + kCap + 1 - n;
@@ -154,6 +172,23 @@ void DecNumAddMag(const DecNum *a, const DecNum *b, DecNum *out)
 void DecNumSubMag(const DecNum *a, const DecNum *b, DecNum *out)
 {
     assert(DecNumCompareMag(a, b) >= 0);
+    if (a->len <= 16 && b->len <= a->len) {
+        /* Short operands: the school method in line, right to left with
+         * a borrow; |a| >= |b| leaves none at the top. */
+        char diff[16];
+        int j = b->len;
+        int borrow = 0;
+        for (int i = a->len - 1; i >= 0; --i) {
+            const int d = (a->digits[i] - '0') - borrow - (--j >= 0 ? b->digits[j] - '0' : 0);
+            borrow = d < 0;
+            diff[i] = (char) ('0' + (borrow ? d + 10 : d));
+        }
+        const char *p = diff;
+        int n = a->len;
+        SkipZeros(&p, &n);
+        Store(out, p, n);
+        return;
+    }
     char buf[kCap + 1];
     memcpy(buf, a->digits, (size_t) a->len);
     if (b->len <= a->len) {

@@ -236,12 +236,24 @@ TEST(Magnitude, Tables)
     CheckOp(DecNumAddMag, '+', Nines(1022), "1");
     CheckOp(DecNumAddMag, '+', "1", Nines(1022));
     CheckOp(DecNumAddMag, '+', Nines(1022), Nines(1022));
+    // Around the 16 digits that are added in line: carries into a new top
+    // digit, and a shorter addend that leaves a carry to run through nines.
+    for (int n : {15, 16, 17}) {
+        CheckOp(DecNumAddMag, '+', Nines(n), "1");
+        CheckOp(DecNumAddMag, '+', Nines(n), Nines(n));
+        CheckOp(DecNumAddMag, '+', "5" + std::string(n - 1, '0'), "5" + std::string(n - 1, '0'));
+    }
 
     const char *sub[][2] = {{"100", "1"}, {"5", "5"}, {"1000", "999"},
                             {"10", "0"}, {"0", "0"}, {"1000000", "1"}, {"91", "19"}};
     for (auto &c : sub) CheckOp(DecNumSubMag, '-', c[0], c[1]);
     CheckOp(DecNumSubMag, '-', "1" + std::string(1022, '0'), "1");
     CheckOp(DecNumSubMag, '-', Nines(1023), Nines(1023));
+    for (int n : {15, 16, 17}) {
+        CheckOp(DecNumSubMag, '-', "1" + std::string(n - 1, '0'), "1");
+        CheckOp(DecNumSubMag, '-', "1" + std::string(n - 1, '0'), Nines(n - 1));
+        CheckOp(DecNumSubMag, '-', Nines(n), Nines(n));
+    }
 
     const char *mul[][2] = {{"12", "10"}, {"99", "9"}, {"19", "19"}, {"0", "123"},
                             {"123", "0"}, {"1", "1"}, {"101", "1001"}, {"9", "99"}};
