@@ -141,7 +141,7 @@ PORTABLE void MulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, uin
  * included) comes out above 9.  A byte-wide loop over a counted range,
  * which the compiler runs on whole vectors.
  */
-PORTABLE int CopyDigits(char *dst, const char *src, int n)
+inline int CheckAndCopy(char *dst, const char *src, int n)
 {
     uint8_t worst = 0;
     for (int i = 0; i < n; ++i) {
@@ -150,6 +150,11 @@ PORTABLE int CopyDigits(char *dst, const char *src, int n)
     }
     memcpy(dst, src, (size_t) n);
     return worst > 9;
+}
+
+PORTABLE int CopyDigits(char *dst, const char *src, int n)
+{
+    return CheckAndCopy(dst, src, n);
 }
 
 #if DECNUM_AVX2
@@ -307,13 +312,7 @@ WITH_AVX2 void MulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, ui
 WITH_AVX2 int CopyDigits(char *dst, const char *src, int n)
 {
     if (n < 32) {
-        uint8_t worst = 0;
-        for (int i = 0; i < n; ++i) {
-            const uint8_t d = (uint8_t) (src[i] - '0');
-            worst = d > worst ? d : worst;
-        }
-        memcpy(dst, src, (size_t) n);
-        return worst > 9;
+        return CheckAndCopy(dst, src, n);
     }
     const __m256i zero = _mm256_set1_epi8('0');
     __m256i worst = _mm256_setzero_si256();
