@@ -112,6 +112,63 @@ PORTABLE int AddBlocks(char *op, const char *xp, const char *yp, int blocks, int
 }
 
 /*
+ * Column runs (digit values, least significant column first) as words of
+ * eight: the column order is already the byte order of a little-endian
+ * word, so no digit needs turning round.
+ */
+inline uint64_t LoadCols(const uint8_t *p)
+{
+    uint64_t v;
+    memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
+}
+
+inline void StoreCols(uint8_t *p, uint64_t v)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    memcpy(p, &v, 8);
+}
+
+/* AddEight on digit values in and out. */
+inline uint64_t AddEightCols(uint64_t x, uint64_t y, int *carry)
+{
+    uint64_t s;
+    *carry = __builtin_add_overflow(x + y, 0xF6 * kOnes + (uint64_t) *carry, &s);
+    return s - ((s >> 7) & kOnes) * 0xF6;
+}
+
+PORTABLE void ToColumns(uint8_t *col, const char *digits, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        col[k] = (uint8_t) (digits[n - 1 - k] - '0');
+    }
+}
+
+PORTABLE void AddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int n)
+{
+    int carry = 0;
+    for (int k = 0; k < ((n + 31) & ~31); k += 8) {
+        StoreCols(out + k, AddEightCols(LoadCols(x + k), LoadCols(y + k), &carry));
+    }
+}
+
+/* r - m as r + (9 - m) + 1, whose decimal carry is the absence of a
+ * borrow; words of eight from lo on, cut to the digit. */
+PORTABLE void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
+{
+    int carry = 1;
+    for (int k = 0; k < n; k += 8) {
+        StoreCols(r + lo + k, AddEightCols(LoadCols(r + lo + k),
+                                           9 * kOnes - LoadCols(m + k), &carry));
+    }
+}
+
+/*
  * Column sums, one multiplier digit per pass over the multiplicand: the
  * school method with the carries left for later.  The inner loop is
  * plain 16-bit multiply-adds, which the compiler vectorises.
@@ -460,6 +517,71 @@ WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot
     return 1;
 }
 
+/*
+ * The long division's column runs with AVX2, one block of 32 columns a
+ * register; the digit values are in column order already.
+ */
+WITH_AVX2 void ToColumns(uint8_t *col, const char *digits, int n)
+{
+    int k = 0;
+    for (; k + 32 <= n; k += 32) {
+        const __m256i v = _mm256_loadu_si256((const __m256i *) (digits + n - 32 - k));
+        _mm256_storeu_si256((__m256i *) (col + k),
+                            _mm256_sub_epi8(Reverse(v), _mm256_set1_epi8('0')));
+    }
+    for (; k < n; ++k) {
+        col[k] = (uint8_t) (digits[n - 1 - k] - '0');
+    }
+}
+
+/*
+ * out = x + y: the column sums s (0 to 18); a column carries if s > 9 and
+ * passes a carry on if s == 9.  Each column takes its carry, and a sum of
+ * ten or more gives 10 away: as bytes, min(s, s - 10) is s - 10 exactly
+ * when that does not wrap below zero.
+ */
+WITH_AVX2 void AddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int n)
+{
+    const __m256i nine = _mm256_set1_epi8(9);
+    const __m256i ten = _mm256_set1_epi8(10);
+    int carry = 0;
+    for (int k = 0; k < n; k += 32) {
+        __m256i s = _mm256_add_epi8(_mm256_loadu_si256((const __m256i *) (x + k)),
+                                    _mm256_loadu_si256((const __m256i *) (y + k)));
+        uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(s, nine));
+        uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(s, nine));
+        s = _mm256_sub_epi8(s, SpreadLow(CarriesIn(gen, pass, &carry)));  /* +1 where carried */
+        _mm256_storeu_si256((__m256i *) (out + k), _mm256_min_epu8(s, _mm256_sub_epi8(s, ten)));
+    }
+}
+
+/*
+ * r -= m on whole blocks from the one that holds column lo to the one
+ * that holds column lo + n - 1, with m read shifted to line up with lo
+ * (its zeros meet the columns outside the window): the column
+ * differences d (-9 to 9) first; a column borrows if d < 0, which is the
+ * sign bit that movemask reads, and passes a borrow on if d == 0.  Each
+ * column takes its borrow, and a negative digit gets 10 back: as bytes,
+ * min(d, d + 10) is d + 10 exactly when d is negative.
+ */
+WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ten = _mm256_set1_epi8(10);
+    const int from = lo & ~31;
+    const int to = (lo + n + 31) & ~31;
+    const uint8_t *mp = m + (from - lo);
+    int borrow = 0;
+    for (int k = from; k < to; k += 32, mp += 32) {
+        __m256i d = _mm256_sub_epi8(_mm256_load_si256((const __m256i *) (r + k)),
+                                    _mm256_loadu_si256((const __m256i *) mp));
+        uint32_t gen = (uint32_t) _mm256_movemask_epi8(d);
+        uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(d, zero));
+        d = _mm256_add_epi8(d, SpreadLow(CarriesIn(gen, pass, &borrow)));  /* -1 where borrowed */
+        _mm256_store_si256((__m256i *) (r + k), _mm256_min_epu8(d, _mm256_add_epi8(d, ten)));
+    }
+}
+
 /* Which version the loader chose, for the tests' report. */
 PORTABLE int Avx2Chosen(void) { return 0; }
 WITH_AVX2 int Avx2Chosen(void) { return 1; }
@@ -518,9 +640,19 @@ void DecNumSubRuns(char *r, int lr, const char *m, int lm)
     BorrowThrough(r, rp, borrow);
 }
 
-void DecNumSubBlocks(char *rEnd, const char *mEnd, int blocks)
+void DecNumToColumns(uint8_t *col, const char *digits, int n)
 {
-    SubBlocks(rEnd, mEnd, blocks, 0);
+    ToColumns(col, digits, n);
+}
+
+void DecNumAddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int n)
+{
+    AddColumns(out, x, y, n);
+}
+
+void DecNumSubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
+{
+    SubColumns(r, lo, n, m);
 }
 
 int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
