@@ -65,16 +65,13 @@ inline int Lead(const char *p, int n)
 }
 
 /*
- * Three-way comparison of the column runs x (lx columns) and y (ly), in
- * normal form, from the most significant column down; eight columns a
- * word, where the highest differing byte decides.
+ * Three-way comparison of the column runs x and y of n columns each
+ * (leading zeros allowed), from the most significant column down; eight
+ * columns a word, where the highest differing byte decides.
  */
-inline int CompareColumns(const uint8_t *x, int lx, const uint8_t *y, int ly)
+inline int CompareColumns(const uint8_t *x, const uint8_t *y, int n)
 {
-    if (lx != ly) {
-        return lx < ly ? -1 : 1;
-    }
-    int k = lx;
+    int k = n;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     for (; k >= 8; k -= 8) {
         uint64_t u, v;
@@ -356,11 +353,9 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
     const int kRow = kPad + kCap + 1 + 2 * kPad;
     alignas(32) uint8_t room[10][kRow];
     const uint8_t *mult[10];
-    int mlen[10];
     memset(room[1], 0, sizeof room[1]);
     DecNumToColumns(room[1] + kPad, b->digits, lb);
     mult[1] = room[1] + kPad;
-    mlen[1] = lb;
     for (int k = 2; k <= 9; ++k) {
         uint8_t *row = room[k] + kPad;
         memset(room[k], 0, kPad);
@@ -369,23 +364,22 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
          * and write zeros above it, which the memset above covers. */
         DecNumAddColumns(row, mult[k - 1], mult[1], lb + 1);
         mult[k] = row;
-        mlen[k] = lb + (row[lb] != 0);
     }
 
     /*
      * Each quotient digit is estimated from the leading digits, as by
-     * hand: the divisor's first t = min(lb, 2) digits D against as many
-     * leading digits of the remainder R as reach the same place (t or
-     * t + 1, so never more than three).  The true digit lies between
-     * R / (D + 1) and R / D; when the divisor has no more digits than t,
-     * R / D is exact.  R is below 10 (D + 1), so with D of two digits
-     * (D >= 10) the two bounds differ by R / (D (D + 1)) < 1: by at most
-     * one, and mostly not at all; only then does one comparison with a
-     * multiple decide.
+     * hand: the divisor's first two digits D (the short division above
+     * takes one-digit divisors) against the remainder's top three
+     * columns R, the remainder counted as lb + 1 columns wide (leading
+     * zeros included), so that R ends at the same place as D.  The true
+     * digit lies between R / (D + 1) and R / D; when the divisor has just
+     * the two digits, R / D is exact.  The remainder is below ten times
+     * the divisor, so R is below 10 (D + 1), and with D >= 10 the two
+     * bounds differ by R / (D (D + 1)) < 1: by at most one, and mostly
+     * not at all; only then does one comparison with a multiple decide.
      */
-    const int t = lb < 2 ? lb : 2;
-    const uint32_t lead = (uint32_t) Lead(b->digits, t);
-    const bool exact = (lb == t);
+    const uint32_t lead = (uint32_t) Lead(b->digits, 2);
+    const bool exact = (lb == 2);
     /*
      * R / D and R / (D + 1) as a multiplication and a shift: with
      * M = ceil(2^32 / D), R * M / 2^32 exceeds R / D by less than
@@ -398,61 +392,42 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
     /*
      * The dividend is copied in whole as a column run, so that bringing
      * down its next digit moves the low end of the remainder by one
-     * column and nothing is ever shifted.  Dividend digit p (counted from
-     * the most significant, as the quotient digits are) is column
-     * la - 1 - p, that is digit[-p] below.  The remainder is the window
-     * of digits rs to pos brought down and not yet used up, in normal
-     * form; an empty window is zero.  It stays below the divisor between
-     * steps, so it has at most lb + 1 digits here.  Used-up digits
-     * above the window are zeros, and so is the room above the
-     * dividend, which the subtraction reads.
+     * column and nothing is ever shifted: after dividend digit p (counted
+     * from the most significant, as the quotient digits are), the
+     * remainder is the lb + 1 columns from column la - 1 - p up.  Above
+     * them are zeros: digits used up, and the room above the dividend,
+     * which the first remainders and the subtraction read.  A remainder
+     * of fixed width needs no tracking of its leading zeros, and the
+     * loop takes the same path for every digit.
      */
     const int la = a->len;
     alignas(32) uint8_t remRoom[kPad + kCap + 1 + 2 * kPad];
     uint8_t *rem = remRoom + kPad;
     memset(remRoom, 0, sizeof remRoom);
     DecNumToColumns(rem, a->digits, la);
-    const uint8_t *digit = rem + la - 1;
-    int rs = 0;
     char quot[kCap + 1];
-    int qlen = 0;
 
-    for (int pos = 0; pos < la; ++pos) {
-        const int re = pos + 1;
-        if (rs == pos && digit[-pos] == 0) {
-            rs = re;            /* still zero */
-            quot[qlen++] = '0';
-            continue;
-        }
-        const int lr = re - rs;
-        if (lr < lb) {
-            quot[qlen++] = '0';
-            continue;
-        }
-        /* t digits, and one more when the remainder is a digit longer
-         * than the divisor, chosen without a branch (the digit after the
-         * window is read and not used otherwise). */
-        const int extra = lr - lb;
-        const uint32_t r4 = t == 1 ? digit[-rs] : digit[-rs] * 10u + digit[-rs - 1];
-        const uint32_t next = digit[-rs - t];
-        const uint64_t r = extra ? r4 * 10 + next : r4;
+    /* The first lb - 1 digits are below the divisor: quotient zeros. */
+    int pos = 0;
+    for (; pos < lb - 1 && pos < la; ++pos) {
+        quot[pos] = '0';
+    }
+    for (; pos < la; ++pos) {
+        const int lo = la - 1 - pos;
+        const uint8_t *top = rem + lo + lb;
+        const uint64_t r = top[0] * 100u + top[-1] * 10u + top[-2];
         int q = (int) ((r * inv) >> 32);
         q = q > 9 ? 9 : q;
-        if (!exact && q != (int) ((r * invNext) >> 32)
-                && CompareColumns(mult[q], mlen[q], digit - pos, lr) > 0) {
-            --q;
+        if (!exact && q != (int) ((r * invNext) >> 32)) {
+            q -= CompareColumns(mult[q], rem + lo, lb + 1) > 0;
         }
-        quot[qlen++] = (char) ('0' + q);
-        if (q == 0) {
-            continue;
-        }
-        DecNumSubColumns(rem, la - 1 - pos, lr, mult[q]);
-        while (rs < re && digit[-rs] == 0) {
-            ++rs;
+        quot[pos] = (char) ('0' + q);
+        if (q != 0) {
+            DecNumSubColumns(rem, lo, lb + 1, mult[q]);
         }
     }
     const char *p = quot;
-    int n = qlen;
+    int n = la;
     SkipZeros(&p, &n);
     Store(out, p, n);
 }

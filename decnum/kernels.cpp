@@ -555,72 +555,60 @@ WITH_AVX2 void AddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int 
     }
 }
 
-/*
- * Borrows of 64 columns at once, as CarriesIn but on a word: `gen` and
- * `pass` as there, with the generated borrows moved up one column before
- * the call (the top one into the next word).  One add with carry per 64
- * columns is all that a subtraction waits on from word to word.
- */
-inline uint64_t BorrowsIn(uint64_t gen, uint64_t pass, unsigned char *borrow)
-{
-    unsigned long long s;
-    *borrow = _addcarry_u64(*borrow, gen, pass, &s);
-    return s ^ pass;
-}
-
-/* Byte i of the two results is 0xFF when bit i, or bit 32 + i, of mask is
- * set. */
-WITH_AVX2 inline void SpreadLow64(uint64_t mask, __m256i *low, __m256i *high)
-{
-    const __m256i pick = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
-                                          2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
-    const __m256i up = _mm256_set1_epi8(4);
-    const __m256i bit = _mm256_setr_epi8(
-        1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
-        1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    const __m256i v = _mm256_set1_epi64x((long long) mask);
-    *low = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(v, pick), bit), bit);
-    *high = _mm256_cmpeq_epi8(
-        _mm256_and_si256(_mm256_shuffle_epi8(v, _mm256_add_epi8(pick, up)), bit), bit);
-}
+/* kLaneOnes[c] has 1 in the 64-bit lanes whose bit is set in c. */
+#define LANES(c) {(c) & 1, (c) >> 1 & 1, (c) >> 2 & 1, (c) >> 3 & 1}
+alignas(32) const uint64_t kLaneOnes[16][4] = {
+    LANES(0), LANES(1), LANES(2), LANES(3), LANES(4), LANES(5), LANES(6), LANES(7),
+    LANES(8), LANES(9), LANES(10), LANES(11), LANES(12), LANES(13), LANES(14), LANES(15)};
+#undef LANES
 
 /*
- * r -= m on whole blocks, two at a time, from the one that holds column
- * lo up to the one that holds column lo + n - 1 (and one more when their
- * count is odd), with m read shifted to line up with lo: its zeros meet
- * the columns outside the window, which come out as they were.  The
- * column differences d (-9 to 9) first; a column borrows if d < 0, which
- * is the sign bit that movemask reads, and passes a borrow on if d == 0.
- * Each column takes its borrow, and a negative digit gets 10 back: as
- * bytes, min(d, d + 10) is d + 10 exactly when d is negative.
+ * r -= m as r + (9 - m) + 1, whose decimal carry is the absence of a
+ * borrow, as the portable words of eight do it, four such words to a
+ * register: with a bias of 246 a byte, one 64-bit addition carries from
+ * digit to digit inside each lane, and only the carries between lanes are
+ * left.  A lane carries out if its top byte did (that byte is then 0 to
+ * 9, its sign bit clear), and passes a carry on if it is all 0xFF (every
+ * digit 9 + 246).  These bits for the eight lanes of two blocks give the
+ * carry into each lane with one addition, as CarriesIn does for columns;
+ * a table turns them into a 1 in each such lane, and one more 64-bit
+ * addition runs them in.  A byte that did not carry is then lowered by
+ * the bias: as bytes, min(s, s - 246) is s - 246 exactly when that does
+ * not wrap below zero.
+ *
+ * The blocks go two at a time from the one that holds column lo up to
+ * the one that holds column lo + n - 1 (and one more when their count is
+ * odd), with m read shifted to line up with lo: its zeros meet the
+ * columns outside the window, which come out as they were.
  */
 WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i ten = _mm256_set1_epi8(10);
+    const __m256i nine = _mm256_set1_epi8(9);
+    const __m256i bias = _mm256_set1_epi8((char) 0xF6);
+    const __m256i ones = _mm256_set1_epi8(-1);
     const int from = lo & ~31;
     const int to = lo + n;
     const uint8_t *mp = m + (from - lo);
-    unsigned char borrow = 0;
-    uint64_t below = 0;         /* the generated borrows of the word before */
+    uint32_t carry = 1;
     for (int k = from; k < to; k += 64, mp += 64) {
-        __m256i d0 = _mm256_sub_epi8(_mm256_load_si256((const __m256i *) (r + k)),
-                                     _mm256_loadu_si256((const __m256i *) mp));
-        __m256i d1 = _mm256_sub_epi8(_mm256_load_si256((const __m256i *) (r + k + 32)),
-                                     _mm256_loadu_si256((const __m256i *) (mp + 32)));
-        const uint64_t gen = (uint32_t) _mm256_movemask_epi8(d0)
-                           | (uint64_t) (uint32_t) _mm256_movemask_epi8(d1) << 32;
-        const uint64_t pass =
-            (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(d0, zero))
-            | (uint64_t) (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(d1, zero)) << 32;
-        __m256i b0, b1;
-        SpreadLow64(BorrowsIn(gen << 1 | below >> 63, pass, &borrow), &b0, &b1);
-        below = gen;
-        d0 = _mm256_add_epi8(d0, b0);       /* -1 where borrowed */
-        d1 = _mm256_add_epi8(d1, b1);
-        _mm256_store_si256((__m256i *) (r + k), _mm256_min_epu8(d0, _mm256_add_epi8(d0, ten)));
-        _mm256_store_si256((__m256i *) (r + k + 32),
-                           _mm256_min_epu8(d1, _mm256_add_epi8(d1, ten)));
+        __m256i s0 = _mm256_add_epi8(_mm256_load_si256((const __m256i *) (r + k)),
+                                     _mm256_sub_epi8(nine, _mm256_loadu_si256((const __m256i *) mp)));
+        __m256i s1 = _mm256_add_epi8(_mm256_load_si256((const __m256i *) (r + k + 32)),
+                                     _mm256_sub_epi8(nine, _mm256_loadu_si256((const __m256i *) (mp + 32))));
+        s0 = _mm256_add_epi64(s0, bias);
+        s1 = _mm256_add_epi64(s1, bias);
+        const uint32_t stay = (uint32_t) _mm256_movemask_pd(_mm256_castsi256_pd(s0))
+                            | (uint32_t) _mm256_movemask_pd(_mm256_castsi256_pd(s1)) << 4;
+        const uint32_t pass =
+            (uint32_t) _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(s0, ones)))
+            | (uint32_t) _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(s1, ones))) << 4;
+        const uint32_t sum = ((~stay & 0xFF) << 1) + pass + carry;
+        carry = sum >> 8;
+        const uint32_t in = sum ^ pass;             /* carry into each lane */
+        s0 = _mm256_add_epi64(s0, _mm256_load_si256((const __m256i *) kLaneOnes[in & 15]));
+        s1 = _mm256_add_epi64(s1, _mm256_load_si256((const __m256i *) kLaneOnes[in >> 4 & 15]));
+        _mm256_store_si256((__m256i *) (r + k), _mm256_min_epu8(s0, _mm256_sub_epi8(s0, bias)));
+        _mm256_store_si256((__m256i *) (r + k + 32), _mm256_min_epu8(s1, _mm256_sub_epi8(s1, bias)));
     }
 }
 
