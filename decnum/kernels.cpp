@@ -555,60 +555,66 @@ WITH_AVX2 void AddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int 
     }
 }
 
-/* kLaneOnes[c] has 1 in the 64-bit lanes whose bit is set in c. */
-#define LANES(c) {(c) & 1, (c) >> 1 & 1, (c) >> 2 & 1, (c) >> 3 & 1}
-alignas(32) const uint64_t kLaneOnes[16][4] = {
-    LANES(0), LANES(1), LANES(2), LANES(3), LANES(4), LANES(5), LANES(6), LANES(7),
-    LANES(8), LANES(9), LANES(10), LANES(11), LANES(12), LANES(13), LANES(14), LANES(15)};
-#undef LANES
-
 /*
- * r -= m as r + (9 - m) + 1, whose decimal carry is the absence of a
- * borrow, as the portable words of eight do it, four such words to a
- * register: with a bias of 246 a byte, one 64-bit addition carries from
- * digit to digit inside each lane, and only the carries between lanes are
- * left.  A lane carries out if its top byte did (that byte is then 0 to
- * 9, its sign bit clear), and passes a carry on if it is all 0xFF (every
- * digit 9 + 246).  These bits for the eight lanes of two blocks give the
- * carry into each lane with one addition, as CarriesIn does for columns;
- * a table turns them into a 1 in each such lane, and one more 64-bit
- * addition runs them in.  A byte that did not carry is then lowered by
- * the bias: as bytes, min(s, s - 246) is s - 246 exactly when that does
- * not wrap below zero.
+ * r -= m, eight digits a 64-bit lane, four lanes a block of 32 columns.
+ * One 64-bit subtraction per lane does the school method inside it: a
+ * column that goes below zero borrows from the next byte, which is the
+ * next column, and is left 246 too high, so it gets 10 back (as bytes,
+ * min(d, d + 10) is d + 10 exactly when d is negative).  A lane borrows
+ * out when its top byte went negative, its sign bit.
  *
- * The blocks go two at a time from the one that holds column lo up to
- * the one that holds column lo + n - 1 (and one more when their count is
- * odd), with m read shifted to line up with lo: its zeros meet the
- * columns outside the window, which come out as they were.
+ * Between lanes the borrow is taken as the one that the lane below makes
+ * on its own, with no borrow in: right unless that lane is all zeros
+ * (equal digits) and a borrow does come in, when it should pass the
+ * borrow on.  Eight equal digits are rare in a remainder against a
+ * multiple, so all lanes go side by side with no chain from block to
+ * block, and each such lane is noted; every one of them left the value
+ * high by one unit of the lane above it, which is taken off at the end.
+ *
+ * The blocks go from the one that holds column lo to the one that holds
+ * column lo + n - 1, with m read shifted to line up with lo: its zeros
+ * meet the columns outside the window, which come out as they were (they
+ * make no borrow, and are never sent one: r is at least m).
  */
 WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
 {
-    const __m256i nine = _mm256_set1_epi8(9);
-    const __m256i bias = _mm256_set1_epi8((char) 0xF6);
-    const __m256i ones = _mm256_set1_epi8(-1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ten = _mm256_set1_epi8(10);
     const int from = lo & ~31;
     const int to = lo + n;
     const uint8_t *mp = m + (from - lo);
-    uint32_t carry = 1;
-    for (int k = from; k < to; k += 64, mp += 64) {
-        __m256i s0 = _mm256_add_epi8(_mm256_load_si256((const __m256i *) (r + k)),
-                                     _mm256_sub_epi8(nine, _mm256_loadu_si256((const __m256i *) mp)));
-        __m256i s1 = _mm256_add_epi8(_mm256_load_si256((const __m256i *) (r + k + 32)),
-                                     _mm256_sub_epi8(nine, _mm256_loadu_si256((const __m256i *) (mp + 32))));
-        s0 = _mm256_add_epi64(s0, bias);
-        s1 = _mm256_add_epi64(s1, bias);
-        const uint32_t stay = (uint32_t) _mm256_movemask_pd(_mm256_castsi256_pd(s0))
-                            | (uint32_t) _mm256_movemask_pd(_mm256_castsi256_pd(s1)) << 4;
-        const uint32_t pass =
-            (uint32_t) _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(s0, ones)))
-            | (uint32_t) _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(s1, ones))) << 4;
-        const uint32_t sum = ((~stay & 0xFF) << 1) + pass + carry;
-        carry = sum >> 8;
-        const uint32_t in = sum ^ pass;             /* carry into each lane */
-        s0 = _mm256_add_epi64(s0, _mm256_load_si256((const __m256i *) kLaneOnes[in & 15]));
-        s1 = _mm256_add_epi64(s1, _mm256_load_si256((const __m256i *) kLaneOnes[in >> 4 & 15]));
-        _mm256_store_si256((__m256i *) (r + k), _mm256_min_epu8(s0, _mm256_sub_epi8(s0, bias)));
-        _mm256_store_si256((__m256i *) (r + k + 32), _mm256_min_epu8(s1, _mm256_sub_epi8(s1, bias)));
+    __m256i below = zero;               /* the lanes' own borrows, one lane up */
+    uint16_t late[4 * 36];              /* where a borrow arrives late */
+    int nLate = 0;
+    for (int k = from; k < to; k += 32, mp += 32) {
+        const __m256i d = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
+                                           _mm256_loadu_si256((const __m256i *) mp));
+        /* Borrow out of each lane, moved up one lane, the top one kept
+         * for the next block. */
+        const __m256i out = _mm256_permute4x64_epi64(_mm256_srli_epi64(d, 63), 0x93);
+        const __m256i in = _mm256_blend_epi32(out, below, 0x03);
+        below = out;
+        const uint32_t missed = (uint32_t) _mm256_movemask_pd(
+            _mm256_castsi256_pd(_mm256_and_si256(_mm256_cmpeq_epi64(d, zero),
+                                                 _mm256_slli_epi64(in, 63))));
+        if (missed != 0) {
+            for (int lane = 0; lane < 4; ++lane) {
+                if (missed >> lane & 1) {
+                    late[nLate++] = (uint16_t) (k + 8 * lane + 8);
+                }
+            }
+        }
+        const __m256i e = _mm256_sub_epi64(d, in);
+        _mm256_store_si256((__m256i *) (r + k), _mm256_min_epu8(e, _mm256_add_epi8(e, ten)));
+    }
+    /* The late borrows, each run on through the zeros above it; the
+     * value stays at least the true one, so each stops inside it. */
+    for (int i = 0; i < nLate; ++i) {
+        uint8_t *p = r + late[i];
+        while (*p == 0) {
+            *p++ = 9;
+        }
+        --*p;
     }
 }
 
