@@ -589,14 +589,13 @@ WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
     for (int k = from; k < to; k += 32, mp += 32) {
         const __m256i d = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
                                            _mm256_loadu_si256((const __m256i *) mp));
-        /* Borrow out of each lane, moved up one lane, the top one kept
-         * for the next block. */
-        const __m256i out = _mm256_permute4x64_epi64(_mm256_srli_epi64(d, 63), 0x93);
+        /* Borrow out of each lane (-1 where negative), moved up one
+         * lane, the top one kept for the next block. */
+        const __m256i out = _mm256_permute4x64_epi64(_mm256_cmpgt_epi64(zero, d), 0x93);
         const __m256i in = _mm256_blend_epi32(out, below, 0x03);
         below = out;
         const uint32_t missed = (uint32_t) _mm256_movemask_pd(
-            _mm256_castsi256_pd(_mm256_and_si256(_mm256_cmpeq_epi64(d, zero),
-                                                 _mm256_slli_epi64(in, 63))));
+            _mm256_castsi256_pd(_mm256_and_si256(_mm256_cmpeq_epi64(d, zero), in)));
         if (missed != 0) {
             for (int lane = 0; lane < 4; ++lane) {
                 if (missed >> lane & 1) {
@@ -604,7 +603,7 @@ WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
                 }
             }
         }
-        const __m256i e = _mm256_sub_epi64(d, in);
+        const __m256i e = _mm256_add_epi64(d, in);
         _mm256_store_si256((__m256i *) (r + k), _mm256_min_epu8(e, _mm256_add_epi8(e, ten)));
     }
     /* The late borrows, each run on through the zeros above it; the
