@@ -64,6 +64,34 @@ inline int Lead(const char *p, int n)
     return v;
 }
 
+/*
+ * Three-way comparison of the column runs x and y of n columns each
+ * (leading zeros allowed), from the most significant column down; eight
+ * columns a word, where the highest differing byte decides.
+ */
+inline int CompareColumns(const uint8_t *x, const uint8_t *y, int n)
+{
+    int k = n;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; k >= 8; k -= 8) {
+        uint64_t u, v;
+        memcpy(&u, x + k - 8, 8);
+        memcpy(&v, y + k - 8, 8);
+        if (u != v) {
+            const int top = (63 - __builtin_clzll(u ^ v)) >> 3;
+            return x[k - 8 + top] < y[k - 8 + top] ? -1 : 1;
+        }
+    }
+#endif
+    while (k > 0) {
+        --k;
+        if (x[k] != y[k]) {
+            return x[k] < y[k] ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int DecNumParse(const char *text, DecNum *out)
@@ -334,42 +362,48 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
     }
 
     /*
+     * The long division works on column runs (kernels.h): digit values,
+     * least significant column first, so that the kernels take 32
+     * columns at a time without turning digits round or removing the
+     * ASCII bias.  Only the quotient digits come out most significant
+     * first, as ASCII.
+     *
      * The divisor's multiples 1 to 9, made once by repeated addition.  A
-     * row holds 1024 digits with no terminator (the lengths are kept
-     * apart), one more than a record, so nine times a divisor of 1023
-     * digits fits as well.
+     * row holds up to 1024 columns (nine times a divisor of 1023 digits
+     * fits as well), with kPad zeros below and zeros above, as the
+     * subtraction reads them.
      */
     const int lb = b->len;
-    const int kRow = kPad + kCap + 1 + kPad;
-    char room[10][kRow];
-    const char *mult[10];
-    int mlen[10];
-    mult[0] = b->digits;
-    mlen[0] = lb;
-    for (int k = 1; k <= 9; ++k) {
-        /* Row 1 is the divisor itself; kPad zeros go on either side. */
-        char *end = room[k] + kRow - kPad;
-        mlen[k] = DecNumAddRuns(end, mult[k - 1], mlen[k - 1],
-                                k == 1 ? "0" : b->digits, k == 1 ? 1 : lb);
-        mult[k] = end - mlen[k];
-        memset(end - mlen[k] - kPad, '0', kPad);
-        memset(end, '0', kPad);
+    const int kRow = kPad + kCap + 1 + 2 * kPad;
+    alignas(32) uint8_t room[10][kRow];
+    const uint8_t *mult[10];
+    memset(room[1], 0, sizeof room[1]);
+    DecNumToColumns(room[1] + kPad, b->digits, lb);
+    mult[1] = room[1] + kPad;
+    for (int k = 2; k <= 9; ++k) {
+        uint8_t *row = room[k] + kPad;
+        memset(room[k], 0, kPad);
+        memset(row + lb + 1, 0, (size_t) (kRow - kPad - lb - 1));
+        /* The blocks reach column lb (the one the sum may grow into)
+         * and write zeros above it, which the memset above covers. */
+        DecNumAddColumns(row, mult[k - 1], mult[1], lb + 1);
+        mult[k] = row;
     }
 
     /*
      * Each quotient digit is estimated from the leading digits, as by
-     * hand: the divisor's first t = min(lb, 2) digits D against as many
-     * leading digits of the remainder R as reach the same place (t or
-     * t + 1, so never more than three).  The true digit lies between
-     * R / (D + 1) and R / D; when the divisor has no more digits than t,
-     * R / D is exact.  R is below 10 (D + 1), so with D of two digits
-     * (D >= 10) the two bounds differ by R / (D (D + 1)) < 1: by at most
-     * one, and mostly not at all; only then does one comparison with a
-     * multiple decide.
+     * hand: the divisor's first two digits D (the short division above
+     * takes one-digit divisors) against the remainder's top three
+     * columns R, the remainder counted as lb + 1 columns wide (leading
+     * zeros included), so that R ends at the same place as D.  The true
+     * digit lies between R / (D + 1) and R / D; when the divisor has just
+     * the two digits, R / D is exact.  The remainder is below ten times
+     * the divisor, so R is below 10 (D + 1), and with D >= 10 the two
+     * bounds differ by R / (D (D + 1)) < 1: by at most one, and mostly
+     * not at all; only then does one comparison with a multiple decide.
      */
-    const int t = lb < 2 ? lb : 2;
-    const uint32_t lead = (uint32_t) Lead(b->digits, t);
-    const bool exact = (lb == t);
+    const uint32_t lead = (uint32_t) Lead(b->digits, 2);
+    const bool exact = (lb == 2);
     /*
      * R / D and R / (D + 1) as a multiplication and a shift: with
      * M = ceil(2^32 / D), R * M / 2^32 exceeds R / D by less than
@@ -380,79 +414,44 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
     const uint64_t invNext = ((1ull << 32) + lead) / (lead + 1);
 
     /*
-     * The remainder is the window rem[rs, re) of digits brought down and
-     * not yet used up, in normal form; an empty window is zero.  The
-     * dividend is copied in whole, so that bringing down its next digit
-     * is moving re by one, and leading zeros are dropped by moving rs:
-     * nothing is ever shifted.  The remainder stays below the divisor
-     * between steps, so it has at most lb + 1 digits here.
-     *
-     * A long multiple is subtracted in blocks of 32 columns laid on fixed
-     * places of rem (multiples of 32 from its start), over the whole
-     * window as a borrow may run to its top digit, with the multiple
-     * read shifted to line up with re; the zeros on either side of the
-     * multiple subtract nothing, from the zeros left of the window or
-     * from dividend digits not brought down yet.  Each block is thus
-     * stored where the next step loads it again, which the processor
-     * forwards at once; blocks that moved by one digit a step would each
-     * wait for the previous step's stores to reach the cache.  (With
-     * the AVX2 kernels; the portable ones take the run as it is.)
+     * The dividend is copied in whole as a column run, so that bringing
+     * down its next digit moves the low end of the remainder by one
+     * column and nothing is ever shifted: after dividend digit p (counted
+     * from the most significant, as the quotient digits are), the
+     * remainder is the lb + 1 columns from column la - 1 - p up.  Above
+     * them are zeros: digits used up, and the room above the dividend,
+     * which the first remainders and the subtraction read.  A remainder
+     * of fixed width needs no tracking of its leading zeros, and the
+     * loop takes the same path for every digit.
      */
-    alignas(32) char remRoom[kPad + kCap + 1 + kPad];
-    char *rem = remRoom + kPad;
-    memset(remRoom, '0', kPad);     /* and the window leaves zeros behind */
-    memcpy(rem, a->digits, (size_t) a->len);
-    memset(rem + a->len, '0', kPad + 1);
-    int rs = 0;
+    const int la = a->len;
+    alignas(32) uint8_t remRoom[kPad + kCap + 1 + 2 * kPad];
+    uint8_t *rem = remRoom + kPad;
+    memset(remRoom, 0, sizeof remRoom);
+    DecNumToColumns(rem, a->digits, la);
     char quot[kCap + 1];
-    int qlen = 0;
-    /* The portable kernels do better on runs cut to the digit, in words
-     * of eight. */
-    const bool wholeBlocks = DecNumSimdActive() != 0;
 
-    for (int pos = 0; pos < a->len; ++pos) {
-        const int re = pos + 1;
-        if (rs == pos && rem[pos] == '0') {
-            rs = re;            /* still zero */
-            quot[qlen++] = '0';
-            continue;
-        }
-        const int lr = re - rs;
-        if (lr < lb) {
-            quot[qlen++] = '0';
-            continue;
-        }
-        /* t digits, and one more when the remainder is a digit longer
-         * than the divisor, chosen without a branch (the digit after the
-         * window is read and not used otherwise). */
-        const int extra = lr - lb;
-        const uint32_t r4 = (uint32_t) Lead(rem + rs, t);
-        const uint32_t next = (uint32_t) (rem[rs + t] - '0');
-        const uint64_t r = extra ? r4 * 10 + next : r4;
+    /* The first lb - 1 digits are below the divisor: quotient zeros. */
+    int pos = 0;
+    for (; pos < lb - 1 && pos < la; ++pos) {
+        quot[pos] = '0';
+    }
+    for (; pos < la; ++pos) {
+        const int lo = la - 1 - pos;
+        const uint8_t *top = rem + lo + lb;
+        const uint64_t r = top[0] * 100u + top[-1] * 10u + top[-2];
         int q = (int) ((r * inv) >> 32);
         q = q > 9 ? 9 : q;
-        if (!exact && q != (int) ((r * invNext) >> 32)
-                && CompareDigits(mult[q], mlen[q], rem + rs, lr) > 0) {
-            --q;
+        if (!exact && q != (int) ((r * invNext) >> 32)) {
+            q -= CompareColumns(mult[q], rem + lo, lb + 1) > 0;
         }
-        quot[qlen++] = (char) ('0' + q);
-        if (q == 0) {
-            continue;
-        }
-        const int lm = mlen[q];
-        if (lm >= 24 && wholeBlocks) {
-            const int from = rs & ~31;     /* the borrow reaches rs */
-            const int to = (re + 31) & ~31;
-            DecNumSubBlocks(rem + to, mult[q] + lm + (to - re), (to - from) / 32);
-        } else {
-            DecNumSubRuns(rem + rs, lr, mult[q], lm);
-        }
-        while (rs < re && rem[rs] == '0') {
-            ++rs;
+        quot[pos] = (char) ('0' + q);
+        if (q != 0) {
+            DecNumSubColumns(rem, lo, lb + 1, mult[q]);
         }
     }
     const char *p = quot;
-    int n = qlen;
+    int n = la;
     SkipZeros(&p, &n);
     Store(out, p, n);
 }

@@ -112,6 +112,63 @@ PORTABLE int AddBlocks(char *op, const char *xp, const char *yp, int blocks, int
 }
 
 /*
+ * Column runs (digit values, least significant column first) as words of
+ * eight: the column order is already the byte order of a little-endian
+ * word, so no digit needs turning round.
+ */
+inline uint64_t LoadCols(const uint8_t *p)
+{
+    uint64_t v;
+    memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
+}
+
+inline void StoreCols(uint8_t *p, uint64_t v)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    memcpy(p, &v, 8);
+}
+
+/* AddEight on digit values in and out. */
+inline uint64_t AddEightCols(uint64_t x, uint64_t y, int *carry)
+{
+    uint64_t s;
+    *carry = __builtin_add_overflow(x + y, 0xF6 * kOnes + (uint64_t) *carry, &s);
+    return s - ((s >> 7) & kOnes) * 0xF6;
+}
+
+PORTABLE void ToColumns(uint8_t *col, const char *digits, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        col[k] = (uint8_t) (digits[n - 1 - k] - '0');
+    }
+}
+
+PORTABLE void AddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int n)
+{
+    int carry = 0;
+    for (int k = 0; k < ((n + 31) & ~31); k += 8) {
+        StoreCols(out + k, AddEightCols(LoadCols(x + k), LoadCols(y + k), &carry));
+    }
+}
+
+/* r - m as r + (9 - m) + 1, whose decimal carry is the absence of a
+ * borrow; words of eight from lo on, cut to the digit. */
+PORTABLE void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
+{
+    int carry = 1;
+    for (int k = 0; k < n; k += 8) {
+        StoreCols(r + lo + k, AddEightCols(LoadCols(r + lo + k),
+                                           9 * kOnes - LoadCols(m + k), &carry));
+    }
+}
+
+/*
  * Column sums, one multiplier digit per pass over the multiplicand: the
  * school method with the carries left for later.  The inner loop is
  * plain 16-bit multiply-adds, which the compiler vectorises.
@@ -510,6 +567,121 @@ WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot
     return 1;
 }
 
+/*
+ * The long division's column runs with AVX2, one block of 32 columns a
+ * register; the digit values are in column order already.
+ */
+WITH_AVX2 void ToColumns(uint8_t *col, const char *digits, int n)
+{
+    int k = 0;
+    for (; k + 32 <= n; k += 32) {
+        const __m256i v = _mm256_loadu_si256((const __m256i *) (digits + n - 32 - k));
+        _mm256_storeu_si256((__m256i *) (col + k),
+                            _mm256_sub_epi8(Reverse(v), _mm256_set1_epi8('0')));
+    }
+    for (; k < n; ++k) {
+        col[k] = (uint8_t) (digits[n - 1 - k] - '0');
+    }
+}
+
+/*
+ * out = x + y: the column sums s (0 to 18); a column carries if s > 9 and
+ * passes a carry on if s == 9.  Each column takes its carry, and a sum of
+ * ten or more gives 10 away: as bytes, min(s, s - 10) is s - 10 exactly
+ * when that does not wrap below zero.
+ */
+WITH_AVX2 void AddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int n)
+{
+    const __m256i nine = _mm256_set1_epi8(9);
+    const __m256i ten = _mm256_set1_epi8(10);
+    int carry = 0;
+    for (int k = 0; k < n; k += 32) {
+        __m256i s = _mm256_add_epi8(_mm256_loadu_si256((const __m256i *) (x + k)),
+                                    _mm256_loadu_si256((const __m256i *) (y + k)));
+        uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(s, nine));
+        uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(s, nine));
+        s = _mm256_sub_epi8(s, SpreadLow(CarriesIn(gen, pass, &carry)));  /* +1 where carried */
+        _mm256_storeu_si256((__m256i *) (out + k), _mm256_min_epu8(s, _mm256_sub_epi8(s, ten)));
+    }
+}
+
+/*
+ * One block: d is r - m lane by lane, `below` the lanes' own borrows of
+ * the block before, moved up one lane.  Stores the block's digits, notes
+ * its late borrows and returns its own borrows, moved up.
+ */
+WITH_AVX2 inline __m256i SubLanes(uint8_t *rk, __m256i d, __m256i below, int k,
+                                  uint16_t *late, int *nLate)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    /* Borrow out of each lane (-1 where negative), moved up one lane; the
+     * top one goes on to the next block. */
+    const __m256i out = _mm256_permute4x64_epi64(_mm256_cmpgt_epi64(zero, d), 0x93);
+    const __m256i in = _mm256_blend_epi32(out, below, 0x03);
+    const uint32_t missed = (uint32_t) _mm256_movemask_pd(
+        _mm256_castsi256_pd(_mm256_and_si256(_mm256_cmpeq_epi64(d, zero), in)));
+    if (__builtin_expect(missed != 0, 0)) {
+        for (int lane = 0; lane < 4; ++lane) {
+            if (missed >> lane & 1) {
+                late[(*nLate)++] = (uint16_t) (k + 8 * lane + 8);
+            }
+        }
+    }
+    const __m256i e = _mm256_add_epi64(d, in);
+    _mm256_store_si256((__m256i *) rk, _mm256_min_epu8(e, _mm256_add_epi8(e, _mm256_set1_epi8(10))));
+    return out;
+}
+
+/*
+ * r -= m, eight digits a 64-bit lane, four lanes a block of 32 columns.
+ * One 64-bit subtraction per lane does the school method inside it: a
+ * column that goes below zero borrows from the next byte, which is the
+ * next column, and is left 246 too high, so it gets 10 back (as bytes,
+ * min(d, d + 10) is d + 10 exactly when d is negative).  A lane borrows
+ * out when its top byte went negative, its sign bit.
+ *
+ * Between lanes the borrow is taken as the one that the lane below makes
+ * on its own, with no borrow in: right unless that lane is all zeros
+ * (equal digits) and a borrow does come in, when it should pass the
+ * borrow on.  Eight equal digits are rare in a remainder against a
+ * multiple, so all lanes go side by side with no chain from block to
+ * block, and each such lane is noted; every one of them left the value
+ * high by one unit of the lane above it, which is taken off at the end.
+ *
+ * The blocks go two at a time from the one that holds column lo to the
+ * one that holds column lo + n - 1 (and one more when their count is
+ * odd), with m read shifted to line up with lo: its zeros
+ * meet the columns outside the window, which come out as they were (they
+ * make no borrow, and are never sent one: r is at least m).
+ */
+WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
+{
+    const int from = lo & ~31;
+    const int to = lo + n;
+    const uint8_t *mp = m + (from - lo);
+    __m256i below = _mm256_setzero_si256();
+    uint16_t late[4 * 36];              /* where a borrow arrives late */
+    int nLate = 0;
+    /* Two blocks a step; the one past the window is zeros less zeros. */
+    for (int k = from; k < to; k += 64, mp += 64) {
+        const __m256i d0 = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
+                                            _mm256_loadu_si256((const __m256i *) mp));
+        const __m256i d1 = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k + 32)),
+                                            _mm256_loadu_si256((const __m256i *) (mp + 32)));
+        below = SubLanes(r + k, d0, below, k, late, &nLate);
+        below = SubLanes(r + k + 32, d1, below, k + 32, late, &nLate);
+    }
+    /* The late borrows, each run on through the zeros above it; the
+     * value stays at least the true one, so each stops inside it. */
+    for (int i = 0; i < nLate; ++i) {
+        uint8_t *p = r + late[i];
+        while (*p == 0) {
+            *p++ = 9;
+        }
+        --*p;
+    }
+}
+
 /* Which version the loader chose, for the tests' report. */
 PORTABLE int Avx2Chosen(void) { return 0; }
 WITH_AVX2 int Avx2Chosen(void) { return 1; }
@@ -568,9 +740,19 @@ void DecNumSubRuns(char *r, int lr, const char *m, int lm)
     BorrowThrough(r, rp, borrow);
 }
 
-void DecNumSubBlocks(char *rEnd, const char *mEnd, int blocks)
+void DecNumToColumns(uint8_t *col, const char *digits, int n)
 {
-    SubBlocks(rEnd, mEnd, blocks, 0);
+    ToColumns(col, digits, n);
+}
+
+void DecNumAddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int n)
+{
+    AddColumns(out, x, y, n);
+}
+
+void DecNumSubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
+{
+    SubColumns(r, lo, n, m);
 }
 
 int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)

@@ -20,13 +20,32 @@
 void DecNumSubRuns(char *r, int lr, const char *m, int lm);
 
 /*
- * r -= m over `blocks` whole blocks of 32 digits that end at rEnd and at
- * mEnd, where r, over those columns, is at least m.  For a caller that
- * keeps its blocks on the same addresses from one subtraction to the
- * next, so that the processor hands each stored block straight to the
- * next load of it.
+ * Column runs: digit values 0 to 9, least significant column first, the
+ * working layout of the long division.
+ *
+ * DecNumToColumns writes the n ASCII digits at `digits` (most significant
+ * first) to col as such a run, col[0] being the last digit.
  */
-void DecNumSubBlocks(char *rEnd, const char *mEnd, int blocks);
+void DecNumToColumns(uint8_t *col, const char *digits, int n);
+
+/*
+ * out = x + y, column runs, over the columns 0 to n rounded up to a whole
+ * block of 32: x and y hold zeros there past their digits, out has room
+ * for it, and the sum fits (a carry out of the last block is dropped).
+ */
+void DecNumAddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int n);
+
+/*
+ * r[lo, lo + n) -= m[0, n), column runs, where that part of r is at least
+ * m and r holds zeros from lo + n on.  Columns of r below lo are read and
+ * written back unchanged, and so are the zeros above, so the kernel may
+ * take pairs of whole blocks of 32 laid on fixed places: r is 32-byte
+ * aligned with room to lo + n + 64, and m has 32 zeros below it and zeros
+ * up to n + 64.  With the blocks on the
+ * same addresses from one subtraction to the next, the processor hands
+ * each stored block straight to the next load of it.
+ */
+void DecNumSubColumns(uint8_t *r, int lo, int n, const uint8_t *m);
 
 /*
  * Writes the sum of the digit runs x (lx digits) and y (ly digits), with

@@ -400,6 +400,41 @@ TEST(Kernels, DivisorsOfEveryLength)
     }
 }
 
+// Long divisors whose remainders match their multiples over eight digits
+// and more: the long division subtracts eight digits a lane with the
+// borrow between lanes taken from the lane below alone, and a run of
+// equal digits that a borrow must pass is mended afterwards.  Digits from
+// one or two values (and dividends that are a multiple of the divisor
+// give or take one) make such runs at every lane and block offset; the
+// divisions here meet dozens of them each.
+TEST(Kernels, LongDivisorsWithEqualRuns)
+{
+    std::mt19937_64 rng(Seed());
+    const char *alphabets[] = {"0", "9", "09", "19", "01", "5", "45", "0189"};
+    auto digits = [&](int n) {
+        const std::string al = alphabets[rng() % 8];
+        std::string s(n, '0');
+        for (auto &c : s) {
+            c = al[rng() % al.size()];
+        }
+        s[0] = s[0] == '0' ? '1' : s[0];
+        return s;
+    };
+    for (int m : {128, 129, 135, 136, 137, 255, 256, 257, 500, 511, 512, 513, 1000, 1022}) {
+        for (int i = 0; i < 6; ++i) {
+            const std::string b = digits(m);
+            const int lq = 1 + (int) (rng() % (1023 - m));
+            const std::string multiple = Gmp(b, '*', digits(lq));
+            for (const std::string &a : {digits(m + lq), multiple, Gmp(multiple, '-', "1"),
+                                         Gmp(multiple, '+', "1")}) {
+                if (a.size() <= 1023 && Gmp(a, '-', b)[0] != '-' && a != b) {
+                    CheckOp(DecNumDivMag, '/', a, b);
+                }
+            }
+        }
+    }
+}
+
 // Divisors short enough to share one to four 32-digit registers with the
 // remainder (2 to 31, 63, 95, 127 digits), and the first lengths past: dividends around the
 // divisor's length, where the first quotient digits are zeros; leading
