@@ -409,26 +409,34 @@ WITH_AVX2 void DivWords(const uint8_t *dv, int la, const char *b, int lb, char *
         const int e1 = s >= t1;
         const int e2 = s >= t2;
         int q = c - 1 + e1 + e2;
-        W = s + (e2 ? -t2 : e1 ? -t1 : Y - top[c]);
+        /* W = X - T(q), without a branch that would guess the digit. */
+        W = s + Y - top[c] - ((top[c + 1] - top[c]) & -e1) - ((top[c + 2] - top[c + 1]) & -e2);
         /* r - q b, carries standing for the absence of borrows. */
         uint64_t raw[N];
         unsigned char carry = 1;
+#pragma GCC unroll 16
         for (int j = 0; j < N; ++j) {
-            carry = _addcarry_u64(carry, w[j], neg[q][j], (unsigned long long *) &raw[j]);
+            unsigned long long r;
+            carry = _addcarry_u64(carry, w[j], neg[q][j], &r);
+            raw[j] = r;
         }
         if (__builtin_expect(!carry, 0)) {
             /* T(q) == X, but the lower columns of q b are the larger. */
             W += top[q + 1] - top[q];
             --q;
             carry = 1;
+#pragma GCC unroll 16
             for (int j = 0; j < N; ++j) {
-                carry = _addcarry_u64(carry, w[j], neg[q][j], (unsigned long long *) &raw[j]);
+                unsigned long long r;
+            carry = _addcarry_u64(carry, w[j], neg[q][j], &r);
+            raw[j] = r;
             }
         }
         s = (int8_t) (raw[N - 1] >> 24);
         quot[i] = (char) ('0' + q);
         /* Times ten, and the next digit to come in at byte 0. */
         uint64_t below = *next++;
+#pragma GCC unroll 16
         for (int j = 0; j < N; ++j) {
             const uint64_t d = Settle(raw[j]);
             w[j] = (d << 8) | below;
@@ -437,7 +445,162 @@ WITH_AVX2 void DivWords(const uint8_t *dv, int la, const char *b, int lb, char *
     }
 }
 
+/*
+ * Longer divisors (16 to 127 digits): the same steps with the remainder in
+ * one to four AVX2 registers of 32 digit values, column c at byte
+ * c + 32 N - 1 - lb of their run, the top column lb at its last byte; the
+ * bytes below column 0 are zero and each step's digit is put in at column
+ * 0.  The column differences of all registers are formed at once; two bit
+ * masks per register say which columns borrow by themselves (difference
+ * below 0) and which pass a borrow on (difference 0), and one addition
+ * over all the masks as a single 128-bit number ripples every borrow, as
+ * in CarriesIn; then each column takes its borrow and a negative digit
+ * gets 10 back.  The signed byte s of the telescoped leading value is the
+ * difference at column lb - 4 less the borrow into it, both known before
+ * the registers are settled.
+ */
+
+/* Byte i of the result is 0xFF when bit i of mask is set. */
+WITH_AVX2 inline __m256i SpreadLow(uint32_t mask)
+{
+    const __m256i pick = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                                          2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bit = _mm256_setr_epi8(
+        1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
+        1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    __m256i v = _mm256_shuffle_epi8(_mm256_set1_epi32((int) mask), pick);
+    return _mm256_cmpeq_epi8(_mm256_and_si256(v, bit), bit);
+}
+
+/* x + m on one register of columns, with a carry in and out. */
+WITH_AVX2 inline __m256i AddWindow(__m256i x, __m256i m, int *carry)
+{
+    const __m256i nine = _mm256_set1_epi8(9);
+    __m256i s = _mm256_add_epi8(x, m);
+    uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(s, nine));
+    uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(s, nine));
+    s = _mm256_sub_epi8(s, SpreadLow(CarriesIn(gen, pass, carry)));  /* +1 where carried */
+    return _mm256_sub_epi8(s, _mm256_and_si256(_mm256_cmpgt_epi8(s, nine), _mm256_set1_epi8(10)));
+}
+
+/*
+ * d = x - m over N registers, column by column, and the borrow into each
+ * column as one 128-bit mask (bit 32 j + k for byte k of register j);
+ * returns the borrow out of the top column.
+ */
+template <int N>
+WITH_AVX2 inline int SubWindows(const __m256i *x, const __m256i *m, __m256i *d,
+                                unsigned __int128 *in)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    unsigned __int128 gen = 0, pass = 0;
+    for (int j = 0; j < N; ++j) {
+        d[j] = _mm256_sub_epi8(x[j], m[j]);
+        gen |= (unsigned __int128) (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(zero, d[j]))
+               << (32 * j);
+        pass |= (unsigned __int128) (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(d[j], zero))
+                << (32 * j);
+    }
+    const unsigned __int128 sum = (gen << 1) + pass;
+    *in = sum ^ pass;
+    if (N == 4) {
+        return (sum < pass) | (int) (gen >> 127);   /* past bit 127 */
+    }
+    return (int) (*in >> (32 * N % 128)) & 1;
+}
+
+template <int N>
+WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *quot)
+{
+    if (lb < 16 || lb > 32 * N - 1 || la < lb) {
+        return;                             /* not called so */
+    }
+    const int low = 32 * N - 1 - lb;        /* byte of column 0 */
+    alignas(32) uint8_t one[32 * N] = {0};
+    alignas(32) uint8_t at[32 * N] = {0};
+    for (int c = 0; c < lb; ++c) {
+        one[low + c] = (uint8_t) (b[lb - 1 - c] - '0');
+    }
+    at[low] = 0xFF;
+    __m256i mult[10][N];
+    __m256i place[N];
+    for (int j = 0; j < N; ++j) {
+        mult[0][j] = _mm256_setzero_si256();
+        mult[1][j] = _mm256_load_si256((const __m256i *) (one + 32 * j));
+        place[j] = _mm256_load_si256((const __m256i *) (at + 32 * j));
+    }
+    static const int kHalves[10][2] = {{0, 0}, {0, 0}, {1, 1}, {2, 1}, {2, 2},
+                                       {4, 1}, {3, 3}, {4, 3}, {4, 4}, {8, 1}};
+    for (int k = 2; k <= 9; ++k) {
+        int carry = 0;
+        for (int j = 0; j < N; ++j) {
+            mult[k][j] = AddWindow(mult[kHalves[k][0]][j], mult[kHalves[k][1]][j], &carry);
+        }
+    }
+    int32_t top[13];
+    for (int k = 0; k <= 9; ++k) {
+        alignas(32) uint8_t t[32];
+        _mm256_store_si256((__m256i *) t, mult[k][N - 1]);
+        top[k + 1] = 1000 * t[31] + 100 * t[30] + 10 * t[29] + t[28];
+    }
+    top[0] = -(1 << 20);
+    top[11] = top[12] = 1 << 20;
+    const int32_t lead = (b[0] - '0') * 10 + (b[1] - '0');
+    const uint64_t inv = ((1ull << 32) + lead) / (lead + 1);
+
+    /* The first lb - 1 dividend digits, quotient digits 0. */
+    alignas(32) uint8_t start[32 * N] = {0};
+    for (int i = 0; i < lb - 1; ++i) {
+        start[low + lb - 2 - i] = (uint8_t) (a[i] - '0');
+        quot[i] = '0';
+    }
+    __m256i w[N];
+    for (int j = 0; j < N; ++j) {
+        w[j] = _mm256_load_si256((const __m256i *) (start + 32 * j));
+    }
+    int32_t W = (a[0] - '0') * 10 + (a[1] - '0');
+    int32_t s = a[2] - '0';
+    for (int i = lb - 1; i < la; ++i) {
+        /* Times ten, and the digit brought down. */
+        const __m256i digit = _mm256_set1_epi8((char) (a[i] - '0'));
+        for (int j = N - 1; j >= 0; --j) {
+            const __m256i below = j > 0 ? w[j - 1] : _mm256_setzero_si256();
+            w[j] = _mm256_alignr_epi8(w[j], _mm256_permute2x128_si256(w[j], below, 0x03), 15);
+            w[j] = _mm256_or_si256(w[j], _mm256_and_si256(digit, place[j]));
+        }
+        /* The digit, as in DivWords. */
+        const int32_t Y = 10 * W;
+        const int c = (int) (((uint64_t) (W + lead) * inv) >> 32);
+        const int32_t t1 = top[c + 1] - Y;
+        const int32_t t2 = top[c + 2] - Y;
+        const int e1 = s >= t1;
+        const int e2 = s >= t2;
+        int q = c - 1 + e1 + e2;
+        W = s + Y - top[c] - ((top[c + 1] - top[c]) & -e1) - ((top[c + 2] - top[c + 1]) & -e2);
+        __m256i d[N];
+        unsigned __int128 in;
+        if (__builtin_expect(SubWindows<N>(w, mult[q], d, &in), 0)) {
+            W += top[q + 1] - top[q];
+            --q;
+            SubWindows<N>(w, mult[q], d, &in);
+        }
+        s = (int8_t) _mm256_extract_epi8(d[N - 1], 27) - (int) ((in >> (32 * N - 5)) & 1);
+        quot[i] = (char) ('0' + q);
+        /* Each column takes its borrow; a negative digit x gets 10 back,
+         * as the smaller of x and x + 10 taken unsigned. */
+        const __m256i ten = _mm256_set1_epi8(10);
+        for (int j = 0; j < N; ++j) {
+            const __m256i borrow = SpreadLow((uint32_t) (in >> (32 * j)));  /* -1 where borrowed */
+            w[j] = _mm256_min_epu8(_mm256_add_epi8(d[j], borrow),
+                                   _mm256_add_epi8(_mm256_add_epi8(d[j], ten), borrow));
+        }
+    }
+}
+
 PORTABLE int DivWindow(const char *, int, const char *, int, char *) { return 0; }
+
+/* From this divisor length on the registers do better than the words. */
+const int kVectorsFrom = 16;
 
 WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot)
 {
@@ -459,6 +622,18 @@ WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot
         dv[i] = (uint8_t) (a[i] - '0');
     }
     memset(dv + la, 0, 8 * 16 + 8);
+    if (lb >= kVectorsFrom) {
+        if (lb <= 31) {
+            DivVectors<1>(a, la, b, lb, quot);
+        } else if (lb <= 63) {
+            DivVectors<2>(a, la, b, lb, quot);
+        } else if (lb <= 95) {
+            DivVectors<3>(a, la, b, lb, quot);
+        } else {
+            DivVectors<4>(a, la, b, lb, quot);
+        }
+        return 1;
+    }
     switch ((lb + 8) / 8) {
     case 1: DivWords<1>(dv, la, b, lb, quot); break;
     case 2: DivWords<2>(dv, la, b, lb, quot); break;
