@@ -350,7 +350,7 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
     }
 
     if (b->len <= 127) {
-        /* A divisor that fits four registers with its remainder. */
+        /* A divisor that fits sixteen words with its remainder. */
         char quot[kCap + 1];
         if (DecNumDivWindow(a->digits, a->len, b->digits, b->len, quot)) {
             const char *p = quot;

@@ -389,19 +389,182 @@ WITH_AVX2 int CopyDigits(char *dst, const char *src, int n)
 }
 
 /*
- * Division by a short divisor, the school method with the remainder in
- * registers.  N registers of 32 digit values (0 to 9) hold the remainder
- * least significant column first, as one run of 32 N bytes with its top
- * column lb at the last byte, so that column c sits at byte
- * c + 32 N - 1 - lb and the bytes below are zero.  Between steps the
- * remainder is below the divisor and the last byte is zero; bringing down
- * a dividend digit moves every byte up by one (times ten) and puts the
- * digit at column 0.  Then the three top bytes are the remainder's
- * leading digits R at the divisor's two, with R < 10 (D + 1), and the
- * quotient digit is R / D or R / (D + 1) (see DecNumDivMag): both
- * multiples are subtracted side by side, and the larger is kept unless it
- * borrows out of the top column.  The divisor's multiples 0 to 9 are laid
- * out the same way once, by repeated addition.
+ * Division by a short divisor (2 to 127 digits), the school method with
+ * the remainder in machine words, eight digit values (0 to 9) a word, the
+ * least significant column in the low byte.  N = (lb + 8) / 8 words hold
+ * one window of 8 N columns: the top byte is the remainder's top column lb
+ * (0 between steps, since the remainder is then below the divisor), column
+ * c sits at byte 8 N - 1 - lb + c, and the bytes below column 0 hold the
+ * dividend digits still to come, the next one highest.  Bringing down a
+ * digit moves every byte up by one (times ten) and lets the next digit to
+ * come in at byte 0.
+ *
+ * Subtraction of a multiple m: each byte of the multiple is stored as
+ * 255 - digit (255 below column 0), and one add-with-carry chain over the
+ * words, carry in 1, forms r + (255 - m) + carry in every byte: a column
+ * that needs no borrow overflows into the next byte and keeps its digit
+ * r - m - borrow; one that borrows does not overflow and keeps 246 more
+ * than its digit (its top bit set), which one correction per word takes
+ * off.  The carry out of the top word is the absence of a borrow out of
+ * the remainder, as in the school method's check that the digit was not
+ * too large.
+ *
+ * Quotient digits: the window's top four bytes are the leading value X
+ * of the remainder (columns lb to lb - 3), and T(k), the same four
+ * columns of k times the divisor, are tabled once.  The digit q is the
+ * number of k from 1 to 9 with T(k) <= X: no k above the true digit has
+ * T(k) < X, and at most one has T(k) == X, where only the lower columns
+ * could tell; that case is caught by the borrow out of the top and q
+ * lowered by one (rare: the rest of the multiple must then exceed the rest
+ * of the remainder).  As by hand, the count lies between X / (10 (D + 1))
+ * and X / (10 D), D being the divisor's two leading digits.
+ *
+ * The steps form one chain: digit, subtraction, next leading value,
+ * digit.  To keep it short, the next leading value is not read from the
+ * corrected words but telescoped: the four top columns of the difference
+ * are X - T(q) less the borrow into column lb - 3 (the borrow out of the
+ * top being 0), so X' = 10 (X - T(q)) + s, where s is byte 8 N - 5
+ * (column lb - 4) of the uncorrected difference read as a signed byte:
+ * its digit less ten times its borrow out.  With W = X - T(q) known as
+ * soon as q is, X' lies between 10 W - 10 and 10 W + 9, so its count is
+ * one of three candidates c - 1, c, c + 1 that W alone fixes, and the two
+ * thresholds are compared with s the moment it is there.  What the chain
+ * keeps beside the words is only digits, a borrow and the leading value.
+ */
+
+/* x + y on eight digit values a word, with a carry in and out. */
+inline uint64_t AddDigitWord(uint64_t x, uint64_t y, unsigned char *carry)
+{
+    uint64_t s;
+    *carry = (unsigned char) __builtin_add_overflow(x + y, 0xF6 * kOnes + *carry, &s);
+    return s - ((s >> 7) & kOnes) * 0xF6;      /* the bytes that did not carry */
+}
+
+/* The digit values of a difference from the bytes that borrowed. */
+inline uint64_t Settle(uint64_t raw)
+{
+    return raw - ((raw >> 7) & kOnes) * 0xF6;
+}
+
+template <int N>
+WITH_AVX2 void DivWords(const uint8_t *dv, int la, const char *b, int lb, char *quot)
+{
+    if (lb < 2 || lb > 8 * N - 1) {
+        return;                             /* not called so */
+    }
+    /* The divisor's multiples 0 to 9 on the window's columns, each as the
+     * sum of two smaller ones, four additions deep. */
+    uint64_t mult[10][N];
+    uint8_t one[8 * N];
+    for (int p = 0; p < 8 * N; ++p) {
+        const int c = p - (8 * N - 1 - lb);     /* the column at byte p */
+        one[p] = (uint8_t) (c >= 0 && c < lb ? b[lb - 1 - c] - '0' : 0);
+    }
+    memcpy(mult[1], one, sizeof one);
+    static const int kHalves[10][2] = {{0, 0}, {0, 0}, {1, 1}, {2, 1}, {2, 2},
+                                       {4, 1}, {3, 3}, {4, 3}, {4, 4}, {8, 1}};
+    for (int j = 0; j < N; ++j) {
+        mult[0][j] = 0;
+    }
+    for (int k = 2; k <= 9; ++k) {
+        unsigned char carry = 0;
+        for (int j = 0; j < N; ++j) {
+            mult[k][j] = AddDigitWord(mult[kHalves[k][0]][j], mult[kHalves[k][1]][j], &carry);
+        }
+    }
+    /* top[k + 1] = T(k); T(-1), T(10) and T(11) only bound the candidates. */
+    int32_t top[13];
+    uint64_t neg[10][N];
+    for (int k = 0; k <= 9; ++k) {
+        const uint64_t t = mult[k][N - 1];
+        top[k + 1] = (int32_t) (1000 * (t >> 56) + 100 * ((t >> 48) & 0xFF)
+                                + 10 * ((t >> 40) & 0xFF) + ((t >> 32) & 0xFF));
+        for (int j = 0; j < N; ++j) {
+            neg[k][j] = ~mult[k][j];
+        }
+    }
+    top[0] = -(1 << 20);
+    top[11] = top[12] = 1 << 20;
+
+    /* The candidates' middle c = floor((W + D) / (D + 1)) by a reciprocal,
+     * exact as W + D stays below 2^11. */
+    const int32_t lead = (b[0] - '0') * 10 + (b[1] - '0');
+    const uint64_t inv = ((1ull << 32) + lead) / (lead + 1);
+
+    /* The window before the first step: the first 8 N - 1 dividend digits
+     * from byte 8 N - 2 down, the top byte 0.  The first lb - 1 quotient
+     * digits are 0. */
+    uint64_t w[N];
+    for (int j = 0; j < N; ++j) {
+        uint64_t v;
+        memcpy(&v, dv + 8 * N - 9 - 8 * j, 8);
+        w[j] = __builtin_bswap64(v);
+    }
+    for (int i = 0; i < lb - 1; ++i) {
+        quot[i] = '0';
+    }
+    int32_t W = dv[0] * 10 + dv[1];     /* X = 10 W + s */
+    int32_t s = dv[2];
+    const uint8_t *next = dv + 8 * N - 1;
+    for (int i = lb - 1; i < la; ++i) {
+        /* The digit: candidates c - 1, c and c + 1, and which of T(c),
+         * T(c + 1) lie at or below X. */
+        const int32_t Y = 10 * W;
+        const int c = (int) (((uint64_t) (W + lead) * inv) >> 32);
+        const int32_t t1 = top[c + 1] - Y;
+        const int32_t t2 = top[c + 2] - Y;
+        const int e1 = s >= t1;
+        const int e2 = s >= t2;
+        int q = c - 1 + e1 + e2;
+        /* W = X - T(q), without a branch that would guess the digit. */
+        W = s + Y - top[c] - ((top[c + 1] - top[c]) & -e1) - ((top[c + 2] - top[c + 1]) & -e2);
+        /* r - q b, carries standing for the absence of borrows. */
+        uint64_t raw[N];
+        unsigned char carry = 1;
+#pragma GCC unroll 16
+        for (int j = 0; j < N; ++j) {
+            unsigned long long r;
+            carry = _addcarry_u64(carry, w[j], neg[q][j], &r);
+            raw[j] = r;
+        }
+        if (__builtin_expect(!carry, 0)) {
+            /* T(q) == X, but the lower columns of q b are the larger. */
+            W += top[q + 1] - top[q];
+            --q;
+            carry = 1;
+#pragma GCC unroll 16
+            for (int j = 0; j < N; ++j) {
+                unsigned long long r;
+            carry = _addcarry_u64(carry, w[j], neg[q][j], &r);
+            raw[j] = r;
+            }
+        }
+        s = (int8_t) (raw[N - 1] >> 24);
+        quot[i] = (char) ('0' + q);
+        /* Times ten, and the next digit to come in at byte 0. */
+        uint64_t below = *next++;
+#pragma GCC unroll 16
+        for (int j = 0; j < N; ++j) {
+            const uint64_t d = Settle(raw[j]);
+            w[j] = (d << 8) | below;
+            below = d >> 56;
+        }
+    }
+}
+
+/*
+ * Longer divisors (16 to 127 digits): the same steps with the remainder in
+ * one to four AVX2 registers of 32 digit values, column c at byte
+ * c + 32 N - 1 - lb of their run, the top column lb at its last byte; the
+ * bytes below column 0 are zero and each step's digit is put in at column
+ * 0.  The column differences of all registers are formed at once; two bit
+ * masks per register say which columns borrow by themselves (difference
+ * below 0) and which pass a borrow on (difference 0), and one addition
+ * over all the masks as a single 128-bit number ripples every borrow, as
+ * in CarriesIn; then each column takes its borrow and a negative digit
+ * gets 10 back.  The signed byte s of the telescoped leading value is the
+ * difference at column lb - 4 less the borrow into it, both known before
+ * the registers are settled.
  */
 
 /* Byte i of the result is 0xFF when bit i of mask is set. */
@@ -416,17 +579,6 @@ WITH_AVX2 inline __m256i SpreadLow(uint32_t mask)
     return _mm256_cmpeq_epi8(_mm256_and_si256(v, bit), bit);
 }
 
-/* x - m on one register of columns, with a borrow in and out. */
-WITH_AVX2 inline __m256i SubWindow(__m256i x, __m256i m, int *borrow)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i d = _mm256_sub_epi8(x, m);
-    uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(zero, d));
-    uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(d, zero));
-    d = _mm256_add_epi8(d, SpreadLow(CarriesIn(gen, pass, borrow)));  /* -1 where borrowed */
-    return _mm256_add_epi8(d, _mm256_and_si256(_mm256_cmpgt_epi8(zero, d), _mm256_set1_epi8(10)));
-}
-
 /* x + m on one register of columns, with a carry in and out. */
 WITH_AVX2 inline __m256i AddWindow(__m256i x, __m256i m, int *carry)
 {
@@ -438,10 +590,36 @@ WITH_AVX2 inline __m256i AddWindow(__m256i x, __m256i m, int *carry)
     return _mm256_sub_epi8(s, _mm256_and_si256(_mm256_cmpgt_epi8(s, nine), _mm256_set1_epi8(10)));
 }
 
+/*
+ * d = x - m over N registers, column by column, and the borrow into each
+ * column as one 128-bit mask (bit 32 j + k for byte k of register j);
+ * returns the borrow out of the top column.
+ */
 template <int N>
-WITH_AVX2 void DivWindows(const char *a, int la, const char *b, int lb, char *quot)
+WITH_AVX2 inline int SubWindows(const __m256i *x, const __m256i *m, __m256i *d,
+                                unsigned __int128 *in)
 {
-    if (lb < 2 || lb > 32 * N - 1) {
+    const __m256i zero = _mm256_setzero_si256();
+    unsigned __int128 gen = 0, pass = 0;
+    for (int j = 0; j < N; ++j) {
+        d[j] = _mm256_sub_epi8(x[j], m[j]);
+        gen |= (unsigned __int128) (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(zero, d[j]))
+               << (32 * j);
+        pass |= (unsigned __int128) (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(d[j], zero))
+                << (32 * j);
+    }
+    const unsigned __int128 sum = (gen << 1) + pass;
+    *in = sum ^ pass;
+    if (N == 4) {
+        return (sum < pass) | (int) (gen >> 127);   /* past bit 127 */
+    }
+    return (int) (*in >> (32 * N % 128)) & 1;
+}
+
+template <int N>
+WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *quot)
+{
+    if (lb < 16 || lb > 32 * N - 1 || la < lb) {
         return;                             /* not called so */
     }
     const int low = 32 * N - 1 - lb;        /* byte of column 0 */
@@ -458,9 +636,6 @@ WITH_AVX2 void DivWindows(const char *a, int la, const char *b, int lb, char *qu
         mult[1][j] = _mm256_load_si256((const __m256i *) (one + 32 * j));
         place[j] = _mm256_load_si256((const __m256i *) (at + 32 * j));
     }
-    /* Each multiple as the sum of two smaller ones, four additions deep
-     * instead of eight one after the other: 2 = 1 + 1, 3 = 2 + 1,
-     * 4 = 2 + 2, 5 = 4 + 1, 6 = 3 + 3, 7 = 4 + 3, 8 = 4 + 4, 9 = 8 + 1. */
     static const int kHalves[10][2] = {{0, 0}, {0, 0}, {1, 1}, {2, 1}, {2, 2},
                                        {4, 1}, {3, 3}, {4, 3}, {4, 4}, {8, 1}};
     for (int k = 2; k <= 9; ++k) {
@@ -469,100 +644,120 @@ WITH_AVX2 void DivWindows(const char *a, int la, const char *b, int lb, char *qu
             mult[k][j] = AddWindow(mult[kHalves[k][0]][j], mult[kHalves[k][1]][j], &carry);
         }
     }
+    int32_t top[13];
+    for (int k = 0; k <= 9; ++k) {
+        alignas(32) uint8_t t[32];
+        _mm256_store_si256((__m256i *) t, mult[k][N - 1]);
+        top[k + 1] = 1000 * t[31] + 100 * t[30] + 10 * t[29] + t[28];
+    }
+    top[0] = -(1 << 20);
+    top[11] = top[12] = 1 << 20;
+    const int32_t lead = (b[0] - '0') * 10 + (b[1] - '0');
+    const uint64_t inv = ((1ull << 32) + lead) / (lead + 1);
 
-    const uint32_t lead = (uint32_t) ((b[0] - '0') * 10 + (b[1] - '0'));
-    const uint64_t inv = ((1ull << 32) + lead - 1) / lead;
-    const uint64_t invNext = ((1ull << 32) + lead) / (lead + 1);
-    const uint64_t inv10 = inv * 10, inv100 = inv * 100;
-    const uint64_t next10 = invNext * 10, next100 = invNext * 100;
-
-    /*
-     * The first lb - 1 dividend digits are below the divisor and make
-     * quotient digits 0: they go into the registers as they are.  A
-     * dividend shorter than the divisor is all such digits.
-     */
-    int i = 0;
+    /* The first lb - 1 dividend digits, quotient digits 0. */
     alignas(32) uint8_t start[32 * N] = {0};
-    for (; i < lb - 1 && i < la; ++i) {
+    for (int i = 0; i < lb - 1; ++i) {
         start[low + lb - 2 - i] = (uint8_t) (a[i] - '0');
         quot[i] = '0';
-    }
-    if (la < lb) {
-        for (; i < la; ++i) {
-            quot[i] = '0';
-        }
-        return;
     }
     __m256i w[N];
     for (int j = 0; j < N; ++j) {
         w[j] = _mm256_load_si256((const __m256i *) (start + 32 * j));
     }
-    /*
-     * The top bytes 28 to 30 of the remainder, which are the leading
-     * digits of the next one: read before the move, so that the estimate
-     * does not wait for it.  With a divisor of two digits the third of
-     * them is the digit brought down.
-     */
-    uint32_t top = (uint32_t) _mm256_extract_epi32(w[N - 1], 7) << 8;
-    for (; i < la; ++i) {
-        /* Times ten: every byte up by one, across lanes and registers,
-         * the top byte of each register into the bottom of the next. */
-        const uint32_t d = (uint32_t) (a[i] - '0');
-        const __m256i digit = _mm256_set1_epi8((char) d);
+    int32_t W = (a[0] - '0') * 10 + (a[1] - '0');
+    int32_t s = a[2] - '0';
+    for (int i = lb - 1; i < la; ++i) {
+        /* Times ten, and the digit brought down. */
+        const __m256i digit = _mm256_set1_epi8((char) (a[i] - '0'));
         for (int j = N - 1; j >= 0; --j) {
             const __m256i below = j > 0 ? w[j - 1] : _mm256_setzero_si256();
             w[j] = _mm256_alignr_epi8(w[j], _mm256_permute2x128_si256(w[j], below, 0x03), 15);
             w[j] = _mm256_or_si256(w[j], _mm256_and_si256(digit, place[j]));
         }
-        /* R = 100 r2 + 10 r1 + r0, each digit times the reciprocals
-         * apart, so that the products do not wait for R. */
-        const uint64_t r2 = top >> 24;
-        const uint64_t r1 = (top >> 16) & 0xFF;
-        const uint64_t r0 = ((top >> 8) & 0xFF) + (lb == 2 ? d : 0);
-        uint32_t hi = (uint32_t) ((r2 * inv100 + r1 * inv10 + r0 * inv) >> 32);
-        hi = hi > 9 ? 9 : hi;
-        const uint32_t lo = (uint32_t) ((r2 * next100 + r1 * next10 + r0 * invNext) >> 32);
-        /* Mostly the bounds agree and the one multiple is subtracted. */
-        int over = 0;
-        if (hi == lo) {
-            for (int j = 0; j < N; ++j) {
-                w[j] = SubWindow(w[j], mult[hi][j], &over);
-            }
-        } else {
-            __m256i big[N];
-            __m256i small[N];
-            int unused = 0;
-            for (int j = 0; j < N; ++j) {
-                big[j] = SubWindow(w[j], mult[hi][j], &over);
-                small[j] = SubWindow(w[j], mult[lo][j], &unused);
-            }
-            const __m256i pick = _mm256_set1_epi8((char) -over);
-            for (int j = 0; j < N; ++j) {
-                w[j] = _mm256_blendv_epi8(big[j], small[j], pick);
-            }
+        /* The digit, as in DivWords. */
+        const int32_t Y = 10 * W;
+        const int c = (int) (((uint64_t) (W + lead) * inv) >> 32);
+        const int32_t t1 = top[c + 1] - Y;
+        const int32_t t2 = top[c + 2] - Y;
+        const int e1 = s >= t1;
+        const int e2 = s >= t2;
+        int q = c - 1 + e1 + e2;
+        W = s + Y - top[c] - ((top[c + 1] - top[c]) & -e1) - ((top[c + 2] - top[c + 1]) & -e2);
+        __m256i d[N];
+        unsigned __int128 in;
+        if (__builtin_expect(SubWindows<N>(w, mult[q], d, &in), 0)) {
+            W += top[q + 1] - top[q];
+            --q;
+            SubWindows<N>(w, mult[q], d, &in);
         }
-        quot[i] = (char) ('0' + hi - (uint32_t) over);
-        top = (uint32_t) _mm256_extract_epi32(w[N - 1], 7) << 8;
+        s = (int8_t) _mm256_extract_epi8(d[N - 1], 27) - (int) ((in >> (32 * N - 5)) & 1);
+        quot[i] = (char) ('0' + q);
+        /* Each column takes its borrow; a negative digit x gets 10 back,
+         * as the smaller of x and x + 10 taken unsigned. */
+        const __m256i ten = _mm256_set1_epi8(10);
+        for (int j = 0; j < N; ++j) {
+            const __m256i borrow = SpreadLow((uint32_t) (in >> (32 * j)));  /* -1 where borrowed */
+            w[j] = _mm256_min_epu8(_mm256_add_epi8(d[j], borrow),
+                                   _mm256_add_epi8(_mm256_add_epi8(d[j], ten), borrow));
+        }
     }
 }
 
 PORTABLE int DivWindow(const char *, int, const char *, int, char *) { return 0; }
 
+/* From this divisor length on the registers do better than the words. */
+const int kVectorsFrom = 16;
+
 WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot)
 {
-    /* The remainder has up to lb + 1 digits, the registers 32 each. */
-    if (lb < 2) {
+    if (lb < 2 || lb > 127) {
         return 0;
-    } else if (lb <= 31) {
-        DivWindows<1>(a, la, b, lb, quot);
-    } else if (lb <= 63) {
-        DivWindows<2>(a, la, b, lb, quot);
-    } else if (lb <= 95) {
-        DivWindows<3>(a, la, b, lb, quot);
-    } else if (lb <= 127) {
-        DivWindows<4>(a, la, b, lb, quot);
-    } else {
-        return 0;
+    }
+    if (la < lb) {
+        for (int i = 0; i < la; ++i) {
+            quot[i] = '0';
+        }
+        return 1;
+    }
+    /* The dividend as digit values, and zeros after it for the window's
+     * bytes below column 0 at the last steps. */
+    uint8_t room[1 + 1023 + 8 * 16 + 8];
+    uint8_t *dv = room + 1;
+    room[0] = 0;                        /* the window's top byte */
+    for (int i = 0; i < la; ++i) {
+        dv[i] = (uint8_t) (a[i] - '0');
+    }
+    memset(dv + la, 0, 8 * 16 + 8);
+    if (lb >= kVectorsFrom) {
+        if (lb <= 31) {
+            DivVectors<1>(a, la, b, lb, quot);
+        } else if (lb <= 63) {
+            DivVectors<2>(a, la, b, lb, quot);
+        } else if (lb <= 95) {
+            DivVectors<3>(a, la, b, lb, quot);
+        } else {
+            DivVectors<4>(a, la, b, lb, quot);
+        }
+        return 1;
+    }
+    switch ((lb + 8) / 8) {
+    case 1: DivWords<1>(dv, la, b, lb, quot); break;
+    case 2: DivWords<2>(dv, la, b, lb, quot); break;
+    case 3: DivWords<3>(dv, la, b, lb, quot); break;
+    case 4: DivWords<4>(dv, la, b, lb, quot); break;
+    case 5: DivWords<5>(dv, la, b, lb, quot); break;
+    case 6: DivWords<6>(dv, la, b, lb, quot); break;
+    case 7: DivWords<7>(dv, la, b, lb, quot); break;
+    case 8: DivWords<8>(dv, la, b, lb, quot); break;
+    case 9: DivWords<9>(dv, la, b, lb, quot); break;
+    case 10: DivWords<10>(dv, la, b, lb, quot); break;
+    case 11: DivWords<11>(dv, la, b, lb, quot); break;
+    case 12: DivWords<12>(dv, la, b, lb, quot); break;
+    case 13: DivWords<13>(dv, la, b, lb, quot); break;
+    case 14: DivWords<14>(dv, la, b, lb, quot); break;
+    case 15: DivWords<15>(dv, la, b, lb, quot); break;
+    default: DivWords<16>(dv, la, b, lb, quot); break;
     }
     return 1;
 }

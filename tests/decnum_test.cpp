@@ -460,6 +460,38 @@ TEST(Kernels, ShortDivisorsInRegisters)
     }
 }
 
+// The register division at every divisor length from 2 to 129 digits, so
+// at each edge of its word count (8 N - 1 and 8 N digits) and where its
+// four leading columns reach below column 0 (2 and 3 digits).  Dividends
+// of k b - 1 followed by a tail, and Q b - 1 with b = 10...01 or 50...07,
+// make quotient digits whose leading columns equal those of the multiple
+// while its lower columns are the larger: the digit must come out one
+// lower.  Dividends as short as the divisor and one digit longer.
+TEST(Kernels, RegisterDivisionTiesAndEdges)
+{
+    std::mt19937_64 rng(Seed());
+    for (int m = 2; m <= 129; ++m) {
+        std::string sparse1 = "1" + std::string(m - 2, '0') + "1";
+        std::string sparse5 = "5" + std::string(m - 2, '0') + "7";
+        for (const std::string &b : {RandomDigits(rng, m), sparse1, sparse5,
+                                     "10" + RandomDigits(rng, m).substr(2),
+                                     "99" + RandomDigits(rng, m).substr(2)}) {
+            for (int k = 1; k <= 9; ++k) {
+                std::string kb = Gmp(Gmp(b, '*', std::to_string(k)), '-', "1");
+                int tail = (int) (rng() % 8);
+                CheckOp(DecNumDivMag, '/', kb + RandomDigits(rng, tail + 1).substr(1), b);
+            }
+            int q = 1 + (int) (rng() % (1022 - m));
+            CheckOp(DecNumDivMag, '/', Gmp(Gmp(RandomDigits(rng, q), '*', b), '-', "1"), b);
+            CheckOp(DecNumDivMag, '/', Gmp(Gmp(Nines(1023 - m), '*', b), '-', "1"), b);
+            for (int n : {m, m + 1}) {
+                CheckOp(DecNumDivMag, '/', RandomDigits(rng, n), b);
+                CheckOp(DecNumDivMag, '/', Nines(n), b);
+            }
+        }
+    }
+}
+
 // A record followed by guard bytes, to catch a write past its end.
 struct Guarded {
     DecNum n;
