@@ -409,28 +409,82 @@ WITH_AVX2 int CopyDigits(char *dst, const char *src, int n)
  * the remainder, as in the school method's check that the digit was not
  * too large.
  *
- * Quotient digits: the window's top four bytes are the leading value X
- * of the remainder (columns lb to lb - 3), and T(k), the same four
- * columns of k times the divisor, are tabled once.  The digit q is the
- * number of k from 1 to 9 with T(k) <= X: no k above the true digit has
- * T(k) < X, and at most one has T(k) == X, where only the lower columns
- * could tell; that case is caught by the borrow out of the top and q
- * lowered by one (rare: the rest of the multiple must then exceed the rest
- * of the remainder).  As by hand, the count lies between X / (10 (D + 1))
- * and X / (10 D), D being the divisor's two leading digits.
+ * Quotient digits: the window's top three bytes are the remainder's
+ * leading digits X (columns lb to lb - 2, where the divisor's two leading
+ * digits D end), and T(k), the same three columns of k times the divisor,
+ * are tabled once.  The digit q is the number of k from 1 to 9 with
+ * T(k) <= X: no k above the true digit has T(k) < X, and at most one has
+ * T(k) == X (the T(k) lie at least D >= 10 apart), where only the lower
+ * columns could tell; that case is caught by the borrow out of the top
+ * and q lowered by one.
  *
- * The steps form one chain: digit, subtraction, next leading value,
- * digit.  To keep it short, the next leading value is not read from the
- * corrected words but telescoped: the four top columns of the difference
- * are X - T(q) less the borrow into column lb - 3 (the borrow out of the
- * top being 0), so X' = 10 (X - T(q)) + s, where s is byte 8 N - 5
- * (column lb - 4) of the uncorrected difference read as a signed byte:
- * its digit less ten times its borrow out.  With W = X - T(q) known as
- * soon as q is, X' lies between 10 W - 10 and 10 W + 9, so its count is
- * one of three candidates c - 1, c, c + 1 that W alone fixes, and the two
- * thresholds are compared with s the moment it is there.  What the chain
- * keeps beside the words is only digits, a borrow and the leading value.
+ * The steps form one chain: digit, subtraction, next leading digits,
+ * digit.  To keep it short, the next X is not read from the corrected
+ * words but telescoped: the three top columns of the difference are
+ * X - T(q) less the borrow into column lb - 2 (the borrow out of the top
+ * being 0), so X' = 10 (X - T(q)) + s, where s is byte 8 N - 4 (column
+ * lb - 3) of the uncorrected difference read as a signed byte: its digit
+ * less ten times its borrow out.  With W = X - T(q) known as soon as q
+ * is, X' lies between 10 W - 10 and 10 W + 9, so its count is one of
+ * three candidates c - 1, c, c + 1 that W alone fixes, and the two
+ * thresholds are compared with s the moment it is there.
+ *
+ * The candidates, as by hand from the divisor's three leading digits E
+ * (E0 for two-digit divisors): the divisor is b = B 10^(lb - 2) with
+ * E <= 10 B < E + 1, and the count of X is the number of k <= 9 with
+ * k B < X + 1.  Over X from 10 W - 10 to 10 W + 9 that is at least
+ * (10 W - 9) / B > 10 (10 W - 9) / (E + 1), and less than (10 W + 10) / B
+ * <= 10 (10 W + 10) / E.  W is at most D + 1 <= E / 10 + 1, so the two
+ * bounds lie less than 200 / E + 1 <= 3 apart: with
+ * c = floor((100 W + E - 89) / (E + 1)), one more than the floor of the
+ * lower bound, the count is c - 1, c or c + 1.  And c <= 10, as
+ * 10 W < E + 10: W is D + 1 only after a borrow into column lb - 2 from
+ * a difference that shares D with the divisor, which the lower columns
+ * can make only if the divisor's third digit is not 0, and then E > 10 D.
+ * What the chain keeps beside the words is only digits, a borrow and the
+ * leading digits.
  */
+
+/*
+ * The digit count above: T(k) for k = 0 to 9 at top[k + 1], with T(-1),
+ * T(10) and T(11) as bounds that every X passes or none does, and the
+ * candidates' middle by a reciprocal of E + 1 (exact, as 100 W + E stays
+ * below 2^14), its factor 100 and the term E - 89 folded in beforehand.
+ */
+struct DigitCount {
+    int32_t top[13];
+    uint64_t scale, offset;     /* 100 and E - 89 times the reciprocal */
+
+    /* T(k) as tabled by the caller; the divisor's leading digits here. */
+    void Prepare(const char *b, int lb)
+    {
+        const int32_t e = 100 * (b[0] - '0') + 10 * (b[1] - '0') + (lb > 2 ? b[2] - '0' : 0);
+        const uint64_t inv = ((1ull << 32) + e) / (e + 1);
+        scale = 100 * inv;
+        offset = (uint64_t) (e - 89) * inv;
+        top[0] = -(1 << 20);
+        top[11] = top[12] = 1 << 20;
+    }
+
+    /* The digit for X = 10 W + s; W becomes X - T(q), without a branch
+     * that would guess the digit. */
+    inline int Digit(int32_t *W, int32_t s) const
+    {
+        const int32_t Y = 10 * *W;
+        const int c = (int) (((uint64_t) *W * scale + offset) >> 32);
+        const int e1 = s >= top[c + 1] - Y;
+        const int e2 = s >= top[c + 2] - Y;
+        *W = s + Y - top[c] - ((top[c + 1] - top[c]) & -e1) - ((top[c + 2] - top[c + 1]) & -e2);
+        return c - 1 + e1 + e2;
+    }
+
+    /* T(q) == X but the lower columns of q b are the larger: one fewer. */
+    inline int Fewer(int32_t *W, int q) const
+    {
+        *W += top[q + 1] - top[q];
+        return q - 1;
+    }
+};
 
 /* x + y on eight digit values a word, with a carry in and out. */
 inline uint64_t AddDigitWord(uint64_t x, uint64_t y, unsigned char *carry)
@@ -472,24 +526,17 @@ WITH_AVX2 void DivWords(const uint8_t *dv, int la, const char *b, int lb, char *
             mult[k][j] = AddDigitWord(mult[kHalves[k][0]][j], mult[kHalves[k][1]][j], &carry);
         }
     }
-    /* top[k + 1] = T(k); T(-1), T(10) and T(11) only bound the candidates. */
-    int32_t top[13];
+    DigitCount count;
+    count.Prepare(b, lb);
     uint64_t neg[10][N];
     for (int k = 0; k <= 9; ++k) {
         const uint64_t t = mult[k][N - 1];
-        top[k + 1] = (int32_t) (1000 * (t >> 56) + 100 * ((t >> 48) & 0xFF)
-                                + 10 * ((t >> 40) & 0xFF) + ((t >> 32) & 0xFF));
+        count.top[k + 1] = (int32_t) (100 * (t >> 56) + 10 * ((t >> 48) & 0xFF)
+                                      + ((t >> 40) & 0xFF));
         for (int j = 0; j < N; ++j) {
             neg[k][j] = ~mult[k][j];
         }
     }
-    top[0] = -(1 << 20);
-    top[11] = top[12] = 1 << 20;
-
-    /* The candidates' middle c = floor((W + D) / (D + 1)) by a reciprocal,
-     * exact as W + D stays below 2^11. */
-    const int32_t lead = (b[0] - '0') * 10 + (b[1] - '0');
-    const uint64_t inv = ((1ull << 32) + lead) / (lead + 1);
 
     /* The window before the first step: the first 8 N - 1 dividend digits
      * from byte 8 N - 2 down, the top byte 0.  The first lb - 1 quotient
@@ -503,21 +550,11 @@ WITH_AVX2 void DivWords(const uint8_t *dv, int la, const char *b, int lb, char *
     for (int i = 0; i < lb - 1; ++i) {
         quot[i] = '0';
     }
-    int32_t W = dv[0] * 10 + dv[1];     /* X = 10 W + s */
-    int32_t s = dv[2];
+    int32_t W = dv[0];                  /* X = 10 W + s */
+    int32_t s = dv[1];
     const uint8_t *next = dv + 8 * N - 1;
     for (int i = lb - 1; i < la; ++i) {
-        /* The digit: candidates c - 1, c and c + 1, and which of T(c),
-         * T(c + 1) lie at or below X. */
-        const int32_t Y = 10 * W;
-        const int c = (int) (((uint64_t) (W + lead) * inv) >> 32);
-        const int32_t t1 = top[c + 1] - Y;
-        const int32_t t2 = top[c + 2] - Y;
-        const int e1 = s >= t1;
-        const int e2 = s >= t2;
-        int q = c - 1 + e1 + e2;
-        /* W = X - T(q), without a branch that would guess the digit. */
-        W = s + Y - top[c] - ((top[c + 1] - top[c]) & -e1) - ((top[c + 2] - top[c + 1]) & -e2);
+        int q = count.Digit(&W, s);
         /* r - q b, carries standing for the absence of borrows. */
         uint64_t raw[N];
         unsigned char carry = 1;
@@ -529,8 +566,7 @@ WITH_AVX2 void DivWords(const uint8_t *dv, int la, const char *b, int lb, char *
         }
         if (__builtin_expect(!carry, 0)) {
             /* T(q) == X, but the lower columns of q b are the larger. */
-            W += top[q + 1] - top[q];
-            --q;
+            q = count.Fewer(&W, q);
             carry = 1;
 #pragma GCC unroll 16
             for (int j = 0; j < N; ++j) {
@@ -539,7 +575,7 @@ WITH_AVX2 void DivWords(const uint8_t *dv, int la, const char *b, int lb, char *
             raw[j] = r;
             }
         }
-        s = (int8_t) (raw[N - 1] >> 24);
+        s = (int8_t) (raw[N - 1] >> 32);
         quot[i] = (char) ('0' + q);
         /* Times ten, and the next digit to come in at byte 0. */
         uint64_t below = *next++;
@@ -563,7 +599,7 @@ WITH_AVX2 void DivWords(const uint8_t *dv, int la, const char *b, int lb, char *
  * over all the masks as a single 128-bit number ripples every borrow, as
  * in CarriesIn; then each column takes its borrow and a negative digit
  * gets 10 back.  The signed byte s of the telescoped leading value is the
- * difference at column lb - 4 less the borrow into it, both known before
+ * difference at column lb - 3 less the borrow into it, both known before
  * the registers are settled.
  */
 
@@ -592,28 +628,37 @@ WITH_AVX2 inline __m256i AddWindow(__m256i x, __m256i m, int *carry)
 
 /*
  * d = x - m over N registers, column by column, and the borrow into each
- * column as one 128-bit mask (bit 32 j + k for byte k of register j);
- * returns the borrow out of the top column.
+ * column as a mask of two words (bit 32 j + k of in[0] and in[1] for byte
+ * k of register j); returns the borrow out of the top column.
  */
 template <int N>
-WITH_AVX2 inline int SubWindows(const __m256i *x, const __m256i *m, __m256i *d,
-                                unsigned __int128 *in)
+WITH_AVX2 inline int SubWindows(const __m256i *x, const __m256i *m, __m256i *d, uint64_t *in)
 {
     const __m256i zero = _mm256_setzero_si256();
-    unsigned __int128 gen = 0, pass = 0;
+    uint64_t gen[2] = {0, 0}, pass[2] = {0, 0};
     for (int j = 0; j < N; ++j) {
         d[j] = _mm256_sub_epi8(x[j], m[j]);
-        gen |= (unsigned __int128) (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(zero, d[j]))
-               << (32 * j);
-        pass |= (unsigned __int128) (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(d[j], zero))
-                << (32 * j);
+        gen[j / 2] |= (uint64_t) (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(zero, d[j]))
+                      << (32 * (j % 2));
+        pass[j / 2] |= (uint64_t) (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(d[j], zero))
+                       << (32 * (j % 2));
     }
-    const unsigned __int128 sum = (gen << 1) + pass;
-    *in = sum ^ pass;
+    /* (gen << 1) + pass over one word or two. */
+    if (N <= 2) {
+        const uint64_t sum = (gen[0] << 1) + pass[0];
+        in[0] = sum ^ pass[0];
+        return N == 2 ? (sum < pass[0]) | (int) (gen[0] >> 63) : (int) (in[0] >> 32) & 1;
+    }
+    typedef unsigned __int128 Pair;
+    const Pair g = ((Pair) ((gen[1] << 1) | (gen[0] >> 63)) << 64) | (gen[0] << 1);
+    const Pair p = ((Pair) pass[1] << 64) | pass[0];
+    const Pair sum = g + p;
+    in[0] = (uint64_t) sum ^ pass[0];
+    in[1] = (uint64_t) (sum >> 64) ^ pass[1];
     if (N == 4) {
-        return (sum < pass) | (int) (gen >> 127);   /* past bit 127 */
+        return (sum < p) | (int) (gen[1] >> 63);    /* past bit 127 */
     }
-    return (int) (*in >> (32 * N % 128)) & 1;
+    return (int) (in[N / 2] >> (32 * (N % 2))) & 1;
 }
 
 template <int N>
@@ -624,17 +669,16 @@ WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *qu
     }
     const int low = 32 * N - 1 - lb;        /* byte of column 0 */
     alignas(32) uint8_t one[32 * N] = {0};
-    alignas(32) uint8_t at[32 * N] = {0};
+    alignas(32) uint8_t at[32] = {0};
     for (int c = 0; c < lb; ++c) {
         one[low + c] = (uint8_t) (b[lb - 1 - c] - '0');
     }
     at[low] = 0xFF;
     __m256i mult[10][N];
-    __m256i place[N];
+    const __m256i place = _mm256_load_si256((const __m256i *) at);
     for (int j = 0; j < N; ++j) {
         mult[0][j] = _mm256_setzero_si256();
         mult[1][j] = _mm256_load_si256((const __m256i *) (one + 32 * j));
-        place[j] = _mm256_load_si256((const __m256i *) (at + 32 * j));
     }
     static const int kHalves[10][2] = {{0, 0}, {0, 0}, {1, 1}, {2, 1}, {2, 2},
                                        {4, 1}, {3, 3}, {4, 3}, {4, 4}, {8, 1}};
@@ -644,16 +688,13 @@ WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *qu
             mult[k][j] = AddWindow(mult[kHalves[k][0]][j], mult[kHalves[k][1]][j], &carry);
         }
     }
-    int32_t top[13];
+    DigitCount count;
+    count.Prepare(b, lb);
     for (int k = 0; k <= 9; ++k) {
         alignas(32) uint8_t t[32];
         _mm256_store_si256((__m256i *) t, mult[k][N - 1]);
-        top[k + 1] = 1000 * t[31] + 100 * t[30] + 10 * t[29] + t[28];
+        count.top[k + 1] = 100 * t[31] + 10 * t[30] + t[29];
     }
-    top[0] = -(1 << 20);
-    top[11] = top[12] = 1 << 20;
-    const int32_t lead = (b[0] - '0') * 10 + (b[1] - '0');
-    const uint64_t inv = ((1ull << 32) + lead) / (lead + 1);
 
     /* The first lb - 1 dividend digits, quotient digits 0. */
     alignas(32) uint8_t start[32 * N] = {0};
@@ -665,39 +706,32 @@ WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *qu
     for (int j = 0; j < N; ++j) {
         w[j] = _mm256_load_si256((const __m256i *) (start + 32 * j));
     }
-    int32_t W = (a[0] - '0') * 10 + (a[1] - '0');
-    int32_t s = a[2] - '0';
+    int32_t W = a[0] - '0';
+    int32_t s = a[1] - '0';
     for (int i = lb - 1; i < la; ++i) {
         /* Times ten, and the digit brought down. */
-        const __m256i digit = _mm256_set1_epi8((char) (a[i] - '0'));
         for (int j = N - 1; j >= 0; --j) {
             const __m256i below = j > 0 ? w[j - 1] : _mm256_setzero_si256();
             w[j] = _mm256_alignr_epi8(w[j], _mm256_permute2x128_si256(w[j], below, 0x03), 15);
-            w[j] = _mm256_or_si256(w[j], _mm256_and_si256(digit, place[j]));
         }
-        /* The digit, as in DivWords. */
-        const int32_t Y = 10 * W;
-        const int c = (int) (((uint64_t) (W + lead) * inv) >> 32);
-        const int32_t t1 = top[c + 1] - Y;
-        const int32_t t2 = top[c + 2] - Y;
-        const int e1 = s >= t1;
-        const int e2 = s >= t2;
-        int q = c - 1 + e1 + e2;
-        W = s + Y - top[c] - ((top[c + 1] - top[c]) & -e1) - ((top[c + 2] - top[c + 1]) & -e2);
+        /* Column 0 is in the first register (byte low < 32). */
+        w[0] = _mm256_or_si256(w[0], _mm256_and_si256(_mm256_set1_epi8((char) (a[i] - '0')),
+                                                      place));
+        int q = count.Digit(&W, s);
         __m256i d[N];
-        unsigned __int128 in;
-        if (__builtin_expect(SubWindows<N>(w, mult[q], d, &in), 0)) {
-            W += top[q + 1] - top[q];
-            --q;
-            SubWindows<N>(w, mult[q], d, &in);
+        uint64_t in[2];
+        if (__builtin_expect(SubWindows<N>(w, mult[q], d, in), 0)) {
+            q = count.Fewer(&W, q);
+            SubWindows<N>(w, mult[q], d, in);
         }
-        s = (int8_t) _mm256_extract_epi8(d[N - 1], 27) - (int) ((in >> (32 * N - 5)) & 1);
+        s = (int8_t) _mm256_extract_epi8(d[N - 1], 28)
+            - (int) ((in[(N - 1) / 2] >> (32 * ((N - 1) % 2) + 28)) & 1);
         quot[i] = (char) ('0' + q);
         /* Each column takes its borrow; a negative digit x gets 10 back,
          * as the smaller of x and x + 10 taken unsigned. */
         const __m256i ten = _mm256_set1_epi8(10);
         for (int j = 0; j < N; ++j) {
-            const __m256i borrow = SpreadLow((uint32_t) (in >> (32 * j)));  /* -1 where borrowed */
+            const __m256i borrow = SpreadLow((uint32_t) (in[j / 2] >> (32 * (j % 2))));  /* -1 where borrowed */
             w[j] = _mm256_min_epu8(_mm256_add_epi8(d[j], borrow),
                                    _mm256_add_epi8(_mm256_add_epi8(d[j], ten), borrow));
         }

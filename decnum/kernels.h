@@ -68,7 +68,7 @@ void DecNumMulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly,
 /*
  * Long division by a divisor b of 2 to 127 digits (lb of them, no leading
  * zero) with the remainder kept in up to sixteen machine words, eight
- * digits a word, and each quotient digit counted from the remainder's four
+ * digits a word, and each quotient digit counted from the remainder's three
  * leading columns: writes the la quotient digits of a / b, leading zeros
  * included, to quot and returns 1.  Returns 0 and writes nothing where
  * there is no such version (the portable build); the caller then runs its

@@ -461,8 +461,8 @@ TEST(Kernels, ShortDivisorsInRegisters)
 }
 
 // The register division at every divisor length from 2 to 129 digits, so
-// at each edge of its word count (8 N - 1 and 8 N digits) and where its
-// four leading columns reach below column 0 (2 and 3 digits).  Dividends
+// at each edge of its word count (8 N - 1 and 8 N digits) and where the
+// column after its three leading ones lies below column 0 (2 digits).  Dividends
 // of k b - 1 followed by a tail, and Q b - 1 with b = 10...01 or 50...07,
 // make quotient digits whose leading columns equal those of the multiple
 // while its lower columns are the larger: the digit must come out one
@@ -488,6 +488,28 @@ TEST(Kernels, RegisterDivisionTiesAndEdges)
                 CheckOp(DecNumDivMag, '/', RandomDigits(rng, n), b);
                 CheckOp(DecNumDivMag, '/', Nines(n), b);
             }
+        }
+    }
+}
+
+// Each quotient digit is chosen among three candidates fixed by the
+// divisor's three leading digits E: every E, and every two-digit divisor,
+// with tails of zeros (the divisor as close to E as it gets) and of nines
+// (as far), at lengths that reach the words and the registers alike.
+// Dividends of Q b - 1 and Q b + b - 1 put the remainder at its extremes.
+TEST(Kernels, RegisterDivisionEveryLeadingDigits)
+{
+    std::mt19937_64 rng(Seed());
+    for (int e = 10; e <= 999; ++e) {
+        const std::string lead = std::to_string(e);
+        for (char fill : {'0', '9'}) {
+            const int m = e < 100 ? 2 : 3 + (e * 7 + fill) % 60;
+            const std::string b = lead + std::string(m - (int) lead.size(), fill);
+            const std::string q = RandomDigits(rng, 2 + (int) (rng() % 40));
+            const std::string qb = Gmp(q, '*', b);
+            CheckOp(DecNumDivMag, '/', Gmp(qb, '-', "1"), b);
+            CheckOp(DecNumDivMag, '/', Gmp(Gmp(qb, '+', b), '-', "1"), b);
+            CheckOp(DecNumDivMag, '/', RandomDigits(rng, m + 30), b);
         }
     }
 }
