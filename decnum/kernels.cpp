@@ -361,28 +361,36 @@ WITH_AVX2 void MulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, ui
 }
 
 /*
- * The same with AVX2, 32 bytes a step: each block is stored as it was
- * loaded, and the largest distance above '0' is kept byte by byte.  A
- * text of 32 bytes or more ends with a block that overlaps the one
- * before it, so that no step reads or writes past the n bytes.
+ * The same with AVX2, 32 bytes a step, two steps a turn of the loop: each
+ * block is stored as it was loaded, and the largest distance above '0' is
+ * kept byte by byte.  A text of 32 bytes or more ends with a block that
+ * overlaps the one before it, so that no step reads or writes past the n
+ * bytes.
  */
+WITH_AVX2 inline __m256i CopyBlock(char *dst, const char *src, __m256i worst)
+{
+    const __m256i v = _mm256_loadu_si256((const __m256i *) src);
+    _mm256_storeu_si256((__m256i *) dst, v);
+    return _mm256_max_epu8(worst, _mm256_sub_epi8(v, _mm256_set1_epi8('0')));
+}
+
 WITH_AVX2 int CopyDigits(char *dst, const char *src, int n)
 {
     if (n < 32) {
         return CheckAndCopy(dst, src, n);
     }
-    const __m256i zero = _mm256_set1_epi8('0');
     __m256i worst = _mm256_setzero_si256();
-    for (int i = 0;; i += 32) {
-        if (i > n - 32) {
-            i = n - 32;                     /* the last, overlapping block */
-        }
-        const __m256i v = _mm256_loadu_si256((const __m256i *) (src + i));
-        _mm256_storeu_si256((__m256i *) (dst + i), v);
-        worst = _mm256_max_epu8(worst, _mm256_sub_epi8(v, zero));
-        if (i == n - 32) {
-            break;
-        }
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        worst = CopyBlock(dst + i, src + i, worst);
+        worst = CopyBlock(dst + i + 32, src + i + 32, worst);
+    }
+    if (i + 32 <= n) {
+        worst = CopyBlock(dst + i, src + i, worst);
+        i += 32;
+    }
+    if (i < n) {
+        worst = CopyBlock(dst + n - 32, src + n - 32, worst);   /* overlapping */
     }
     const __m256i nine = _mm256_set1_epi8(9);
     return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(worst, nine), nine)) != -1;

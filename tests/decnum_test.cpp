@@ -10,6 +10,7 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "decnum/decnum.h"
 #include "decnum/kernels.h"
@@ -147,7 +148,10 @@ TEST(Parse, Rejects)
 // before it, is found; texts without one are copied exactly.
 TEST(Parse, OneWrongByteInALongText)
 {
-    const int lengths[] = {17, 31, 32, 33, 47, 63, 64, 65, 100, 1000, 1023};
+    // Up to 160 bytes, the wrong byte at every place, so in each kind of
+    // block (pairs, a single one, the overlapping last); beyond, at its ends.
+    const int lengths[] = {17, 31, 32, 33, 47, 63, 64, 65, 95, 96, 97, 100, 127, 128,
+                           129, 160, 1000, 1023};
     const char wrong[] = {'/', ':', '\0', ' ', '\x80', '\xb9', '\xff'};
     for (int n : lengths) {
         std::string text = "1" + Nines(n - 1);
@@ -155,7 +159,17 @@ TEST(Parse, OneWrongByteInALongText)
         DecNum ok;
         ASSERT_EQ(DecNumParseBytes(text.data(), text.size(), &ok), 0) << n;
         EXPECT_EQ(std::string(ok.digits, ok.len), text);
-        for (int at : {0, 1, n / 2, n - 2, n - 1}) {
+        std::vector<int> places = {0, 1, 31, 32, 63, 64, n / 2, n - 33, n - 32, n - 2, n - 1};
+        if (n <= 160) {
+            places.clear();
+            for (int at = 0; at < n; ++at) {
+                places.push_back(at);
+            }
+        }
+        for (int at : places) {
+            if (at < 0 || at >= n) {
+                continue;
+            }
             for (char c : wrong) {
                 std::string bad = text;
                 bad[at] = c;
