@@ -438,9 +438,10 @@ WITH_AVX2 int CopyDigits(char *dst, const char *src, int n)
  * thresholds are compared with s the moment it is there.
  *
  * The candidates, as by hand from the divisor's three leading digits E
- * (E0 for two-digit divisors): the divisor is b = B 10^(lb - 2) with
- * E <= 10 B < E + 1, and the count of X is the number of k <= 9 with
- * k B < X + 1.  Over X from 10 W - 10 to 10 W + 9 that is at least
+ * (for a two-digit divisor, its digits and a 0): the divisor is
+ * b = B 10^(lb - 2) with E <= 10 B < E + 1, and the count of X is the
+ * number of k <= 9 with k B < X + 1.  Over X from 10 W - 10 to
+ * 10 W + 9 that is at least
  * (10 W - 9) / B > 10 (10 W - 9) / (E + 1), and less than (10 W + 10) / B
  * <= 10 (10 W + 10) / E.  W is at most D + 1 <= E / 10 + 1, so the two
  * bounds lie less than 200 / E + 1 <= 3 apart: with
