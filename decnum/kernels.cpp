@@ -40,27 +40,32 @@
 
 namespace {
 
-/*
- * Eight digits as one word, the least significant digit in the low byte,
- * so that a carry out of one byte runs into the next more significant one.
- */
-inline uint64_t LoadDigits(const char *p)
+/* Eight bytes as one word, the byte at p in the low byte. */
+inline uint64_t LoadLittle(const void *p)
 {
     uint64_t v;
     memcpy(&v, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    v = __builtin_bswap64(v);   /* least significant digit in the low byte */
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
 #endif
     return v;
 }
 
-inline void StoreDigits(char *p, uint64_t v)
+inline void StoreLittle(void *p, uint64_t v)
 {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     v = __builtin_bswap64(v);
 #endif
     memcpy(p, &v, 8);
 }
+
+/*
+ * Eight digits as one word, the least significant digit in the low byte,
+ * so that a carry out of one byte runs into the next more significant one.
+ * ASCII text is most significant first, so its bytes are turned round.
+ */
+inline uint64_t LoadDigits(const char *p) { return __builtin_bswap64(LoadLittle(p)); }
+inline void StoreDigits(char *p, uint64_t v) { StoreLittle(p, __builtin_bswap64(v)); }
 
 const uint64_t kOnes = 0x0101010101010101ull;
 
@@ -116,23 +121,8 @@ PORTABLE int AddBlocks(char *op, const char *xp, const char *yp, int blocks, int
  * eight: the column order is already the byte order of a little-endian
  * word, so no digit needs turning round.
  */
-inline uint64_t LoadCols(const uint8_t *p)
-{
-    uint64_t v;
-    memcpy(&v, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = __builtin_bswap64(v);
-#endif
-    return v;
-}
-
-inline void StoreCols(uint8_t *p, uint64_t v)
-{
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = __builtin_bswap64(v);
-#endif
-    memcpy(p, &v, 8);
-}
+inline uint64_t LoadCols(const uint8_t *p) { return LoadLittle(p); }
+inline void StoreCols(uint8_t *p, uint64_t v) { StoreLittle(p, v); }
 
 /* AddEight on digit values in and out. */
 inline uint64_t AddEightCols(uint64_t x, uint64_t y, int *carry)
