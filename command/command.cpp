@@ -14,6 +14,52 @@ const char *const operatorTable[] = {
     "+", "-", "*", "/", "<", ">", "<=", ">=", "==", "!=", NULL
 };
 
+/*
+ * One digit against one digit, the commonest small case: there the
+ * command's fixed cost is all there is, so the school method's single
+ * step is taken on the two digits at once, with no records to fill.  The
+ * caller has left out division by zero, the one error such texts can
+ * make.
+ */
+int OneDigit(Tcl_Interp *interp, int op, int x, int y)
+{
+    char text[2];
+    int v;
+    switch (op) {
+    case ZORBE_ADD: v = x + y; break;
+    case ZORBE_SUB: v = x - y; break;
+    case ZORBE_MUL: v = x * y; break;
+    case ZORBE_DIV: v = x / y; break;
+    default: {
+        int answer;
+        switch (op) {
+        case ZORBE_LT: answer = x < y; break;
+        case ZORBE_GT: answer = x > y; break;
+        case ZORBE_LE: answer = x <= y; break;
+        case ZORBE_GE: answer = x >= y; break;
+        case ZORBE_EQ: answer = x == y; break;
+        default:       answer = x != y; break;
+        }
+        ZorbeSetResultBoolean(interp, answer);
+        return TCL_OK;
+    }
+    }
+    /* At most two places: a sum or product's tens digit, or a minus. */
+    if (v < 0) {
+        text[0] = '-';
+        text[1] = (char) ('0' - v);
+        ZorbeSetResultText(interp, text, 2);
+    } else if (v >= 10) {
+        text[0] = (char) ('0' + v / 10);
+        text[1] = (char) ('0' + v % 10);
+        ZorbeSetResultText(interp, text, 2);
+    } else {
+        text[0] = (char) ('0' + v);
+        ZorbeSetResultText(interp, text, 1);
+    }
+    return TCL_OK;
+}
+
 } // namespace
 
 int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
@@ -45,6 +91,13 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     Tcl_Size len2;
     const char *s1 = Tcl_GetStringFromObj(objv[1], &len1);
     const char *s2 = Tcl_GetStringFromObj(objv[3], &len2);
+    if (len1 == 1 && len2 == 1) {
+        const int x = (unsigned char) s1[0] - '0';
+        const int y = (unsigned char) s2[0] - '0';
+        if ((unsigned) x <= 9 && (unsigned) y <= 9 && (index != ZORBE_DIV || y != 0)) {
+            return OneDigit(interp, index, x, y);
+        }
+    }
     if (len1 > DECNUM_MAX_DIGITS || len2 > DECNUM_MAX_DIGITS) {
         return ZorbeSetErrorCode(interp, ZORBE_CODE_TOOLONG,
                 "Value too long in expression '%O %O %O'",
