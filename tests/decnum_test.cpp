@@ -514,6 +514,34 @@ TEST(Kernels, RegisterDivisionEveryLeadingDigits)
     }
 }
 
+// The short-divisor division loads the digits of both records eight at a
+// time, past their ends, and must clear whatever follows the digits: the
+// terminator and then any byte at all.  Records filled with bytes below
+// '0', above '9' and '0' itself before parsing, for every divisor that
+// fits the words and dividends from as long as the divisor to one word
+// longer than the window.
+TEST(Kernels, RegisterDivisionIgnoresBytesAfterTheDigits)
+{
+    std::mt19937_64 rng(Seed());
+    for (int fill : {0x00, 0x01, 0x2F, 0x30, 0x39, 0x3A, 0xFF}) {  // '0' - 1 to '9' + 1
+        for (int m = 2; m <= 17; ++m) {
+            for (int n = m; n <= 25; ++n) {
+                for (const std::string &b : {RandomDigits(rng, m), Nines(m),
+                                             "1" + std::string(m - 1, '0')}) {
+                    const std::string a = n % 2 ? RandomDigits(rng, n) : Nines(n);
+                    DecNum x, y, out;
+                    std::memset(&x, fill, sizeof x);
+                    std::memset(&y, fill, sizeof y);
+                    ASSERT_EQ(DecNumParse(a.c_str(), &x), 0);
+                    ASSERT_EQ(DecNumParse(b.c_str(), &y), 0);
+                    DecNumDivMag(&x, &y, &out);
+                    ASSERT_EQ(Str(out), Gmp(a, '/', b)) << a << " / " << b << " fill " << fill;
+                }
+            }
+        }
+    }
+}
+
 // A record followed by guard bytes, to catch a write past its end.
 struct Guarded {
     DecNum n;
