@@ -462,6 +462,9 @@ struct DigitCount {
         const uint64_t inv = ((1ull << 32) + e) / (e + 1);
         scale = 100 * inv;
         offset = (uint64_t) (e - 89) * inv;
+        /* One multiplication a digit: kept from being split into the
+         * reciprocal's and a few additions for the 100, which is longer. */
+        __asm__("" : "+r"(scale));
         top[0] = -(1 << 20);
         top[11] = top[12] = 1 << 20;
     }
