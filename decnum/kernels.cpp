@@ -481,6 +481,24 @@ struct DigitCount {
         return c - 1 + e1 + e2;
     }
 
+    /* The same digit's row among rows of `stride` bytes from `rows`,
+     * chosen by two conditional moves straight from the thresholds, so
+     * that the load of the multiple need not wait for q itself. */
+    inline const char *Row(int32_t W, int32_t s, const char *rows, intptr_t stride) const
+    {
+        const int c = (int) (((uint64_t) W * scale + offset) >> 32);
+        const int32_t X = 10 * W + s;
+        intptr_t at = (c - 1) * stride;
+        const intptr_t at1 = at + stride, at2 = at + 2 * stride;
+        __asm__("cmpl %[t1], %[x]\n\tcmovge %[a1], %[at]\n\t"
+                "cmpl %[t2], %[x]\n\tcmovge %[a2], %[at]"
+                : [at] "+r"(at)
+                : [x] "r"(X), [t1] "rm"(top[c + 1]), [t2] "rm"(top[c + 2]),
+                  [a1] "r"(at1), [a2] "r"(at2)
+                : "cc");
+        return rows + at;
+    }
+
     /* T(q) == X but the lower columns of q b are the larger: one fewer. */
     inline int Fewer(int32_t *W, int q) const
     {
@@ -685,6 +703,21 @@ WITH_AVX2 inline int SubWindows(const __m256i *x, const __m256i *m, __m256i *d, 
     return (int) (in[N / 2] >> (32 * (N % 2))) & 1;
 }
 
+/*
+ * Times ten on N registers of columns, every byte one place up, and the
+ * digit brought down put in at column 0 (the byte `place` marks, in the
+ * first register).
+ */
+template <int N>
+WITH_AVX2 inline void TimesTenAndDigit(__m256i *v, char digit, __m256i place)
+{
+    for (int j = N - 1; j >= 0; --j) {
+        const __m256i below = j > 0 ? v[j - 1] : _mm256_setzero_si256();
+        v[j] = _mm256_alignr_epi8(v[j], _mm256_permute2x128_si256(v[j], below, 0x03), 15);
+    }
+    v[0] = _mm256_or_si256(v[0], _mm256_and_si256(_mm256_set1_epi8((char) (digit - '0')), place));
+}
+
 template <int N>
 WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *quot)
 {
@@ -732,25 +765,29 @@ WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *qu
     }
     int32_t W = a[0] - '0';
     int32_t s = a[1] - '0';
+    TimesTenAndDigit<N>(w, a[lb - 1], place);
     for (int i = lb - 1; i < la; ++i) {
-        /* Times ten, and the digit brought down. */
-        for (int j = N - 1; j >= 0; --j) {
-            const __m256i below = j > 0 ? w[j - 1] : _mm256_setzero_si256();
-            w[j] = _mm256_alignr_epi8(w[j], _mm256_permute2x128_si256(w[j], below, 0x03), 15);
-        }
-        /* Column 0 is in the first register (byte low < 32). */
-        w[0] = _mm256_or_si256(w[0], _mm256_and_si256(_mm256_set1_epi8((char) (a[i] - '0')),
-                                                      place));
+        const __m256i *row = (const __m256i *) count.Row(W, s, (const char *) mult, sizeof mult[0]);
         int q = count.Digit(&W, s);
         __m256i d[N];
         uint64_t in[2];
-        if (__builtin_expect(SubWindows<N>(w, mult[q], d, in), 0)) {
+        if (__builtin_expect(SubWindows<N>(w, row, d, in), 0)) {
             q = count.Fewer(&W, q);
             SubWindows<N>(w, mult[q], d, in);
         }
         s = (int8_t) _mm256_extract_epi8(d[N - 1], 28)
             - (int) ((in[(N - 1) / 2] >> (32 * ((N - 1) % 2) + 28)) & 1);
         quot[i] = (char) ('0' + q);
+        /* Times ten and the next digit brought down, on the differences
+         * and their borrow masks each, before the columns take their
+         * borrows: the byte moves and the digit wait only for the
+         * subtraction, not for the ripple.  A borrow out of the top
+         * column (there is none here) would be shifted out. */
+        TimesTenAndDigit<N>(d, i + 1 < la ? a[i + 1] : '0', place);
+        if (N > 2) {
+            in[1] = (in[1] << 1) | (in[0] >> 63);
+        }
+        in[0] <<= 1;
         /* Each column takes its borrow; a negative digit x gets 10 back,
          * as the smaller of x and x + 10 taken unsigned. */
         const __m256i ten = _mm256_set1_epi8(10);

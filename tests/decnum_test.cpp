@@ -542,6 +542,29 @@ TEST(Kernels, RegisterDivisionIgnoresBytesAfterTheDigits)
     }
 }
 
+// The register division shifts the differences and their borrow masks up
+// one column before the columns take their borrows, so a borrow in the top
+// column of one register lands in the lowest of the next.  Divisors of
+// 10^(m - 1) + 10^c, with one lower digit 1 at each column c in turn, and
+// dividends Q b - 1 and Q b + b - 1 give remainders with a run of nines or
+// zeros from column c up, at every place relative to the register edges,
+// for lengths at each edge of the register count.
+TEST(Kernels, RegisterDivisionBorrowsAtEveryColumn)
+{
+    std::mt19937_64 rng(Seed());
+    for (int m : {16, 17, 31, 32, 33, 63, 64, 65, 95, 96, 97, 126, 127}) {
+        for (int c = 0; c < m - 1; ++c) {
+            std::string b = "1" + std::string(m - 1, '0');
+            b[m - 1 - c] = '1';
+            const std::string q = RandomDigits(rng, 1 + (int) (rng() % 60));
+            const std::string qb = Gmp(q, '*', b);
+            CheckOp(DecNumDivMag, '/', Gmp(qb, '-', "1"), b);
+            CheckOp(DecNumDivMag, '/', Gmp(Gmp(qb, '+', b), '-', "1"), b);
+            CheckOp(DecNumDivMag, '/', Gmp(Nines(m + 40), '-', b), b);
+        }
+    }
+}
+
 // A record followed by guard bytes, to catch a write past its end.
 struct Guarded {
     DecNum n;
