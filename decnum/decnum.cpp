@@ -349,12 +349,18 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         return;
     }
 
+    if (a->len < b->len) {
+        Store(out, "0", 1);             /* fewer digits than the divisor */
+        return;
+    }
     if (b->len <= 127) {
-        /* A divisor that fits sixteen words with its remainder. */
+        /* A divisor that fits a few machine words or registers with its
+         * remainder.  The first lb - 1 quotient digits are zeros, not
+         * written; at most one more follows them. */
         char quot[kCap + 1];
         if (DecNumDivWindow(a->digits, a->len, b->digits, b->len, quot)) {
-            const char *p = quot;
-            int n = a->len;
+            const char *p = quot + b->len - 1;
+            int n = a->len - b->len + 1;
             SkipZeros(&p, &n);
             Store(out, p, n);
             return;
@@ -431,12 +437,9 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
     DecNumToColumns(rem, a->digits, la);
     char quot[kCap + 1];
 
-    /* The first lb - 1 digits are below the divisor: quotient zeros. */
-    int pos = 0;
-    for (; pos < lb - 1 && pos < la; ++pos) {
-        quot[pos] = '0';
-    }
-    for (; pos < la; ++pos) {
+    /* The first lb - 1 digits are below the divisor: quotient zeros,
+     * neither written nor skipped one by one. */
+    for (int pos = lb - 1; pos < la; ++pos) {
         const int lo = la - 1 - pos;
         const uint8_t *top = rem + lo + lb;
         const uint64_t r = top[0] * 100u + top[-1] * 10u + top[-2];
@@ -450,8 +453,9 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
             DecNumSubColumns(rem, lo, lb + 1, mult[q]);
         }
     }
-    const char *p = quot;
-    int n = la;
+    /* At most one more zero after the lb - 1. */
+    const char *p = quot + lb - 1;
+    int n = la - lb + 1;
     SkipZeros(&p, &n);
     Store(out, p, n);
 }

@@ -461,6 +461,9 @@ struct DigitCount {
         const uint64_t inv = ((1ull << 32) + e) / (e + 1);
         scale = 100 * inv;
         offset = (uint64_t) (e - 89) * inv;
+        /* One multiplication a digit: kept from being split into the
+         * reciprocal's and a few additions for the 100, which is longer. */
+        __asm__("" : "+r"(scale));
         top[0] = -(1 << 20);
         top[11] = top[12] = 1 << 20;
     }
@@ -475,6 +478,24 @@ struct DigitCount {
         const int e2 = s >= top[c + 2] - Y;
         *W = s + Y - top[c] - ((top[c + 1] - top[c]) & -e1) - ((top[c + 2] - top[c + 1]) & -e2);
         return c - 1 + e1 + e2;
+    }
+
+    /* The same digit's row among rows of `stride` bytes from `rows`,
+     * chosen by two conditional moves straight from the thresholds, so
+     * that the load of the multiple need not wait for q itself. */
+    inline const char *Row(int32_t W, int32_t s, const char *rows, intptr_t stride) const
+    {
+        const int c = (int) (((uint64_t) W * scale + offset) >> 32);
+        const int32_t X = 10 * W + s;
+        intptr_t at = (c - 1) * stride;
+        const intptr_t at1 = at + stride, at2 = at + 2 * stride;
+        __asm__("cmpl %[t1], %[x]\n\tcmovge %[a1], %[at]\n\t"
+                "cmpl %[t2], %[x]\n\tcmovge %[a2], %[at]"
+                : [at] "+r"(at)
+                : [x] "r"(X), [t1] "rm"(top[c + 1]), [t2] "rm"(top[c + 2]),
+                  [a1] "r"(at1), [a2] "r"(at2)
+                : "cc");
+        return rows + at;
     }
 
     /* T(q) == X but the lower columns of q b are the larger: one fewer. */
@@ -499,21 +520,46 @@ inline uint64_t Settle(uint64_t raw)
     return raw - ((raw >> 7) & kOnes) * 0xF6;
 }
 
+/*
+ * Eight digit values of the ASCII run p (n digits) in window order: p[from]
+ * in the top byte down to p[from + 7] in the low one, zero for the places
+ * outside the run.  One load of eight bytes: from is never below -1 (the
+ * window's top byte, always 0), and the bytes read past the run are within
+ * the caller's record and masked off.
+ */
+inline uint64_t WindowWord(const char *p, int from, int n)
+{
+    uint64_t v;
+    uint64_t zeros = '0' * kOnes;
+    if (from < 0) {
+        memcpy(&v, p, 8);
+        v = __builtin_bswap64(v) >> 8;
+        zeros >>= 8;
+    } else {
+        memcpy(&v, p + from, 8);
+        v = __builtin_bswap64(v);
+    }
+    /* p[i] sits at byte from + 7 - i: those past the run are the low ones,
+     * cleared before the '0's are taken off, so that nothing borrows. */
+    const int past = from + 8 - n;
+    const uint64_t keep = past <= 0 ? ~0ull : past >= 8 ? 0 : ~0ull << (8 * past);
+    return (v & keep) - (zeros & keep);
+}
+
 template <int N>
-WITH_AVX2 void DivWords(const uint8_t *dv, int la, const char *b, int lb, char *quot)
+WITH_AVX2 void DivWords(const char *a, int la, const char *b, int lb, char *quot)
 {
     if (lb < 2 || lb > 8 * N - 1) {
         return;                             /* not called so */
     }
     /* The divisor's multiples 0 to 9 on the window's columns, each as the
-     * sum of two smaller ones, four additions deep. */
+     * sum of two smaller ones, four additions deep.  Word j of the window
+     * holds the places 8 N - 9 - 8 j to 8 N - 2 - 8 j of a run that ends
+     * at column 0, the top byte (place -1) being column lb. */
     uint64_t mult[10][N];
-    uint8_t one[8 * N];
-    for (int p = 0; p < 8 * N; ++p) {
-        const int c = p - (8 * N - 1 - lb);     /* the column at byte p */
-        one[p] = (uint8_t) (c >= 0 && c < lb ? b[lb - 1 - c] - '0' : 0);
+    for (int j = 0; j < N; ++j) {
+        mult[1][j] = WindowWord(b, 8 * N - 9 - 8 * j, lb);
     }
-    memcpy(mult[1], one, sizeof one);
     static const int kHalves[10][2] = {{0, 0}, {0, 0}, {1, 1}, {2, 1}, {2, 2},
                                        {4, 1}, {3, 3}, {4, 3}, {4, 4}, {8, 1}};
     for (int j = 0; j < N; ++j) {
@@ -539,19 +585,13 @@ WITH_AVX2 void DivWords(const uint8_t *dv, int la, const char *b, int lb, char *
 
     /* The window before the first step: the first 8 N - 1 dividend digits
      * from byte 8 N - 2 down, the top byte 0.  The first lb - 1 quotient
-     * digits are 0. */
+     * digits are 0, left to the caller. */
     uint64_t w[N];
     for (int j = 0; j < N; ++j) {
-        uint64_t v;
-        memcpy(&v, dv + 8 * N - 9 - 8 * j, 8);
-        w[j] = __builtin_bswap64(v);
+        w[j] = WindowWord(a, 8 * N - 9 - 8 * j, la);
     }
-    for (int i = 0; i < lb - 1; ++i) {
-        quot[i] = '0';
-    }
-    int32_t W = dv[0];                  /* X = 10 W + s */
-    int32_t s = dv[1];
-    const uint8_t *next = dv + 8 * N - 1;
+    int32_t W = a[0] - '0';             /* X = 10 W + s */
+    int32_t s = a[1] - '0';
     for (int i = lb - 1; i < la; ++i) {
         int q = count.Digit(&W, s);
         /* r - q b, carries standing for the absence of borrows. */
@@ -576,8 +616,10 @@ WITH_AVX2 void DivWords(const uint8_t *dv, int la, const char *b, int lb, char *
         }
         s = (int8_t) (raw[N - 1] >> 32);
         quot[i] = (char) ('0' + q);
-        /* Times ten, and the next digit to come in at byte 0. */
-        uint64_t below = *next++;
+        /* Times ten, and the next digit to come in at byte 0 (zeros
+         * after the dividend's last). */
+        const int in = i + 8 * N - lb;
+        uint64_t below = in < la ? (uint64_t) (a[in] - '0') : 0;
 #pragma GCC unroll 16
         for (int j = 0; j < N; ++j) {
             const uint64_t d = Settle(raw[j]);
@@ -660,6 +702,21 @@ WITH_AVX2 inline int SubWindows(const __m256i *x, const __m256i *m, __m256i *d, 
     return (int) (in[N / 2] >> (32 * (N % 2))) & 1;
 }
 
+/*
+ * Times ten on N registers of columns, every byte one place up, and the
+ * digit brought down put in at column 0 (the byte `place` marks, in the
+ * first register).
+ */
+template <int N>
+WITH_AVX2 inline void TimesTenAndDigit(__m256i *v, char digit, __m256i place)
+{
+    for (int j = N - 1; j >= 0; --j) {
+        const __m256i below = j > 0 ? v[j - 1] : _mm256_setzero_si256();
+        v[j] = _mm256_alignr_epi8(v[j], _mm256_permute2x128_si256(v[j], below, 0x03), 15);
+    }
+    v[0] = _mm256_or_si256(v[0], _mm256_and_si256(_mm256_set1_epi8((char) (digit - '0')), place));
+}
+
 template <int N>
 WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *quot)
 {
@@ -695,11 +752,11 @@ WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *qu
         count.top[k + 1] = 100 * t[31] + 10 * t[30] + t[29];
     }
 
-    /* The first lb - 1 dividend digits, quotient digits 0. */
+    /* The first lb - 1 dividend digits (quotient digits 0, left to the
+     * caller). */
     alignas(32) uint8_t start[32 * N] = {0};
     for (int i = 0; i < lb - 1; ++i) {
         start[low + lb - 2 - i] = (uint8_t) (a[i] - '0');
-        quot[i] = '0';
     }
     __m256i w[N];
     for (int j = 0; j < N; ++j) {
@@ -707,25 +764,29 @@ WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *qu
     }
     int32_t W = a[0] - '0';
     int32_t s = a[1] - '0';
+    TimesTenAndDigit<N>(w, a[lb - 1], place);
     for (int i = lb - 1; i < la; ++i) {
-        /* Times ten, and the digit brought down. */
-        for (int j = N - 1; j >= 0; --j) {
-            const __m256i below = j > 0 ? w[j - 1] : _mm256_setzero_si256();
-            w[j] = _mm256_alignr_epi8(w[j], _mm256_permute2x128_si256(w[j], below, 0x03), 15);
-        }
-        /* Column 0 is in the first register (byte low < 32). */
-        w[0] = _mm256_or_si256(w[0], _mm256_and_si256(_mm256_set1_epi8((char) (a[i] - '0')),
-                                                      place));
+        const __m256i *row = (const __m256i *) count.Row(W, s, (const char *) mult, sizeof mult[0]);
         int q = count.Digit(&W, s);
         __m256i d[N];
         uint64_t in[2];
-        if (__builtin_expect(SubWindows<N>(w, mult[q], d, in), 0)) {
+        if (__builtin_expect(SubWindows<N>(w, row, d, in), 0)) {
             q = count.Fewer(&W, q);
             SubWindows<N>(w, mult[q], d, in);
         }
         s = (int8_t) _mm256_extract_epi8(d[N - 1], 28)
             - (int) ((in[(N - 1) / 2] >> (32 * ((N - 1) % 2) + 28)) & 1);
         quot[i] = (char) ('0' + q);
+        /* Times ten and the next digit brought down, on the differences
+         * and their borrow masks each, before the columns take their
+         * borrows: the byte moves and the digit wait only for the
+         * subtraction, not for the ripple.  A borrow out of the top
+         * column (there is none here) would be shifted out. */
+        TimesTenAndDigit<N>(d, i + 1 < la ? a[i + 1] : '0', place);
+        if (N > 2) {
+            in[1] = (in[1] << 1) | (in[0] >> 63);
+        }
+        in[0] <<= 1;
         /* Each column takes its borrow; a negative digit x gets 10 back,
          * as the smaller of x and x + 10 taken unsigned. */
         const __m256i ten = _mm256_set1_epi8(10);
@@ -748,20 +809,8 @@ WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot
         return 0;
     }
     if (la < lb) {
-        for (int i = 0; i < la; ++i) {
-            quot[i] = '0';
-        }
-        return 1;
+        return 1;                       /* no digit but the zeros */
     }
-    /* The dividend as digit values, and zeros after it for the window's
-     * bytes below column 0 at the last steps. */
-    uint8_t room[1 + 1023 + 8 * 16 + 8];
-    uint8_t *dv = room + 1;
-    room[0] = 0;                        /* the window's top byte */
-    for (int i = 0; i < la; ++i) {
-        dv[i] = (uint8_t) (a[i] - '0');
-    }
-    memset(dv + la, 0, 8 * 16 + 8);
     if (lb >= kVectorsFrom) {
         if (lb <= 31) {
             DivVectors<1>(a, la, b, lb, quot);
@@ -774,23 +823,11 @@ WITH_AVX2 int DivWindow(const char *a, int la, const char *b, int lb, char *quot
         }
         return 1;
     }
-    switch ((lb + 8) / 8) {
-    case 1: DivWords<1>(dv, la, b, lb, quot); break;
-    case 2: DivWords<2>(dv, la, b, lb, quot); break;
-    case 3: DivWords<3>(dv, la, b, lb, quot); break;
-    case 4: DivWords<4>(dv, la, b, lb, quot); break;
-    case 5: DivWords<5>(dv, la, b, lb, quot); break;
-    case 6: DivWords<6>(dv, la, b, lb, quot); break;
-    case 7: DivWords<7>(dv, la, b, lb, quot); break;
-    case 8: DivWords<8>(dv, la, b, lb, quot); break;
-    case 9: DivWords<9>(dv, la, b, lb, quot); break;
-    case 10: DivWords<10>(dv, la, b, lb, quot); break;
-    case 11: DivWords<11>(dv, la, b, lb, quot); break;
-    case 12: DivWords<12>(dv, la, b, lb, quot); break;
-    case 13: DivWords<13>(dv, la, b, lb, quot); break;
-    case 14: DivWords<14>(dv, la, b, lb, quot); break;
-    case 15: DivWords<15>(dv, la, b, lb, quot); break;
-    default: DivWords<16>(dv, la, b, lb, quot); break;
+    /* Two words hold a window for up to 15 digits. */
+    if (lb <= 7) {
+        DivWords<1>(a, la, b, lb, quot);
+    } else {
+        DivWords<2>(a, la, b, lb, quot);
     }
     return 1;
 }

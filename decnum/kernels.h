@@ -67,12 +67,15 @@ void DecNumMulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly,
 
 /*
  * Long division by a divisor b of 2 to 127 digits (lb of them, no leading
- * zero) with the remainder kept in up to sixteen machine words, eight
- * digits a word, and each quotient digit counted from the remainder's three
- * leading columns: writes the la quotient digits of a / b, leading zeros
- * included, to quot and returns 1.  Returns 0 and writes nothing where
- * there is no such version (the portable build); the caller then runs its
- * general loop.
+ * zero) with the remainder kept in machine words or registers, eight or 32
+ * digits apiece, and each quotient digit counted from the remainder's three
+ * leading columns: for la >= lb, writes the quotient digits of a / b from
+ * place lb - 1 to la - 1 to quot[lb - 1] on (the first lb - 1 are zeros and
+ * are not written) and returns 1.  a and b are read in whole words of
+ * eight, up to 16 bytes from their start even when shorter (the digit
+ * arrays of DecNum records).  Returns 0 and writes nothing where there is
+ * no such version (the portable build); the caller then runs its general
+ * loop.
  */
 int DecNumDivWindow(const char *a, int la, const char *b, int lb, char *quot);
 

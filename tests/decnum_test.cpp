@@ -528,6 +528,57 @@ TEST(Kernels, RegisterDivisionEveryLeadingDigits)
     }
 }
 
+// The short-divisor division loads the digits of both records eight at a
+// time, past their ends, and must clear whatever follows the digits: the
+// terminator and then any byte at all.  Records filled with bytes below
+// '0', above '9' and '0' itself before parsing, for every divisor that
+// fits the words and dividends from as long as the divisor to one word
+// longer than the window.
+TEST(Kernels, RegisterDivisionIgnoresBytesAfterTheDigits)
+{
+    std::mt19937_64 rng(Seed());
+    for (int fill : {0x00, 0x01, 0x2F, 0x30, 0x39, 0x3A, 0xFF}) {  // '0' - 1 to '9' + 1
+        for (int m = 2; m <= 17; ++m) {
+            for (int n = m; n <= 25; ++n) {
+                for (const std::string &b : {RandomDigits(rng, m), Nines(m),
+                                             "1" + std::string(m - 1, '0')}) {
+                    const std::string a = n % 2 ? RandomDigits(rng, n) : Nines(n);
+                    DecNum x, y, out;
+                    std::memset(&x, fill, sizeof x);
+                    std::memset(&y, fill, sizeof y);
+                    ASSERT_EQ(DecNumParse(a.c_str(), &x), 0);
+                    ASSERT_EQ(DecNumParse(b.c_str(), &y), 0);
+                    DecNumDivMag(&x, &y, &out);
+                    ASSERT_EQ(Str(out), Gmp(a, '/', b)) << a << " / " << b << " fill " << fill;
+                }
+            }
+        }
+    }
+}
+
+// The register division shifts the differences and their borrow masks up
+// one column before the columns take their borrows, so a borrow in the top
+// column of one register lands in the lowest of the next.  Divisors of
+// 10^(m - 1) + 10^c, with one lower digit 1 at each column c in turn, and
+// dividends Q b - 1 and Q b + b - 1 give remainders with a run of nines or
+// zeros from column c up, at every place relative to the register edges,
+// for lengths at each edge of the register count.
+TEST(Kernels, RegisterDivisionBorrowsAtEveryColumn)
+{
+    std::mt19937_64 rng(Seed());
+    for (int m : {16, 17, 31, 32, 33, 63, 64, 65, 95, 96, 97, 126, 127}) {
+        for (int c = 0; c < m - 1; ++c) {
+            std::string b = "1" + std::string(m - 1, '0');
+            b[m - 1 - c] = '1';
+            const std::string q = RandomDigits(rng, 1 + (int) (rng() % 60));
+            const std::string qb = Gmp(q, '*', b);
+            CheckOp(DecNumDivMag, '/', Gmp(qb, '-', "1"), b);
+            CheckOp(DecNumDivMag, '/', Gmp(Gmp(qb, '+', b), '-', "1"), b);
+            CheckOp(DecNumDivMag, '/', Gmp(Nines(m + 40), '-', b), b);
+        }
+    }
+}
+
 // A record followed by guard bytes, to catch a write past its end.
 struct Guarded {
     DecNum n;
