@@ -835,20 +835,29 @@ WITH_AVX2 void AddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int 
 }
 
 /*
- * One block: d is r - m lane by lane, `below` the lanes' own borrows of
- * the block before, moved up one lane.  Stores the block's digits, notes
- * its late borrows and returns its own borrows, moved up.
+ * A block's own borrows, moved up one lane: -1 where a lane of the
+ * differences d (r - m lane by lane) went negative.  The top one goes on
+ * to the block above, as the lowest lane's borrow in.
  */
-WITH_AVX2 inline __m256i SubLanes(uint8_t *rk, __m256i d, __m256i below, int k,
+WITH_AVX2 inline __m256i OwnBorrows(__m256i d)
+{
+    return _mm256_permute4x64_epi64(_mm256_cmpgt_epi64(_mm256_setzero_si256(), d), 0x93);
+}
+
+/*
+ * Finishes the block at rk from its differences d, its own borrows moved
+ * up (`up`) and those of the block below (`below`): each lane takes the
+ * borrow of the lane below it, and a column that went below zero, left
+ * 246 too high as a byte, gets 10 back (as bytes, min(e, e + 10) is
+ * e + 10 exactly when e is negative).  A lane of equal digits that is
+ * sent a borrow should have passed it on: its place is noted.
+ */
+WITH_AVX2 inline void SettleBlock(uint8_t *rk, __m256i d, __m256i up, __m256i below, int k,
                                   uint16_t *late, int *nLate)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    /* Borrow out of each lane (-1 where negative), moved up one lane; the
-     * top one goes on to the next block. */
-    const __m256i out = _mm256_permute4x64_epi64(_mm256_cmpgt_epi64(zero, d), 0x93);
-    const __m256i in = _mm256_blend_epi32(out, below, 0x03);
-    const uint32_t missed = (uint32_t) _mm256_movemask_pd(
-        _mm256_castsi256_pd(_mm256_and_si256(_mm256_cmpeq_epi64(d, zero), in)));
+    const __m256i in = _mm256_blend_epi32(up, below, 0x03);
+    const uint32_t missed = (uint32_t) _mm256_movemask_pd(_mm256_castsi256_pd(
+        _mm256_and_si256(_mm256_cmpeq_epi64(d, _mm256_setzero_si256()), in)));
     if (__builtin_expect(missed != 0, 0)) {
         for (int lane = 0; lane < 4; ++lane) {
             if (missed >> lane & 1) {
@@ -858,16 +867,14 @@ WITH_AVX2 inline __m256i SubLanes(uint8_t *rk, __m256i d, __m256i below, int k,
     }
     const __m256i e = _mm256_add_epi64(d, in);
     _mm256_store_si256((__m256i *) rk, _mm256_min_epu8(e, _mm256_add_epi8(e, _mm256_set1_epi8(10))));
-    return out;
 }
 
 /*
  * r -= m, eight digits a 64-bit lane, four lanes a block of 32 columns.
  * One 64-bit subtraction per lane does the school method inside it: a
  * column that goes below zero borrows from the next byte, which is the
- * next column, and is left 246 too high, so it gets 10 back (as bytes,
- * min(d, d + 10) is d + 10 exactly when d is negative).  A lane borrows
- * out when its top byte went negative, its sign bit.
+ * next column.  A lane borrows out when its top byte went negative, its
+ * sign bit.
  *
  * Between lanes the borrow is taken as the one that the lane below makes
  * on its own, with no borrow in: right unless that lane is all zeros
@@ -877,29 +884,34 @@ WITH_AVX2 inline __m256i SubLanes(uint8_t *rk, __m256i d, __m256i below, int k,
  * block, and each such lane is noted; every one of them left the value
  * high by one unit of the lane above it, which is taken off at the end.
  *
- * The blocks go two at a time from the one that holds column lo to the
- * one that holds column lo + n - 1 (and one more when their count is
- * odd), with m read shifted to line up with lo: its zeros
- * meet the columns outside the window, which come out as they were (they
- * make no borrow, and are never sent one: r is at least m).
+ * The blocks go from the one that holds column lo + n - 1 down to the one
+ * that holds column lo, with m read shifted to line up with lo: its zeros
+ * meet the columns below the window, which come out as they were (they
+ * make no borrow).  Top first, because the next quotient digit is read
+ * from the top columns: with them stored first, its estimate overlaps
+ * the work on the lower blocks instead of waiting for all of it.  Each
+ * block needs only the borrows of the block below, which is why one
+ * block's differences are formed a step ahead.
  */
 WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
 {
     const int from = lo & ~31;
-    const int to = lo + n;
-    const uint8_t *mp = m + (from - lo);
-    __m256i below = _mm256_setzero_si256();
+    int k = (lo + n - 1) & ~31;
+    const uint8_t *const mk = m - lo;    /* m's column for r's column k */
     uint16_t late[4 * 36];              /* where a borrow arrives late */
     int nLate = 0;
-    /* Two blocks a step; the one past the window is zeros less zeros. */
-    for (int k = from; k < to; k += 64, mp += 64) {
-        const __m256i d0 = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
-                                            _mm256_loadu_si256((const __m256i *) mp));
-        const __m256i d1 = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k + 32)),
-                                            _mm256_loadu_si256((const __m256i *) (mp + 32)));
-        below = SubLanes(r + k, d0, below, k, late, &nLate);
-        below = SubLanes(r + k + 32, d1, below, k + 32, late, &nLate);
+    __m256i d = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
+                                 _mm256_loadu_si256((const __m256i *) (mk + k)));
+    __m256i up = OwnBorrows(d);
+    for (; k > from; k -= 32) {
+        const __m256i dBelow = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k - 32)),
+                                                _mm256_loadu_si256((const __m256i *) (mk + k - 32)));
+        const __m256i upBelow = OwnBorrows(dBelow);
+        SettleBlock(r + k, d, up, upBelow, k, late, &nLate);
+        d = dBelow;
+        up = upBelow;
     }
+    SettleBlock(r + k, d, up, _mm256_setzero_si256(), k, late, &nLate);
     /* The late borrows, each run on through the zeros above it; the
      * value stays at least the true one, so each stops inside it. */
     for (int i = 0; i < nLate; ++i) {
