@@ -64,34 +64,6 @@ inline int Lead(const char *p, int n)
     return v;
 }
 
-/*
- * Three-way comparison of the column runs x and y of n columns each
- * (leading zeros allowed), from the most significant column down; eight
- * columns a word, where the highest differing byte decides.
- */
-inline int CompareColumns(const uint8_t *x, const uint8_t *y, int n)
-{
-    int k = n;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    for (; k >= 8; k -= 8) {
-        uint64_t u, v;
-        memcpy(&u, x + k - 8, 8);
-        memcpy(&v, y + k - 8, 8);
-        if (u != v) {
-            const int top = (63 - __builtin_clzll(u ^ v)) >> 3;
-            return x[k - 8 + top] < y[k - 8 + top] ? -1 : 1;
-        }
-    }
-#endif
-    while (k > 0) {
-        --k;
-        if (x[k] != y[k]) {
-            return x[k] < y[k] ? -1 : 1;
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 int DecNumParse(const char *text, DecNum *out)
@@ -431,10 +403,15 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
     DecNumToColumns(rem, a->digits, la);
     char quot[kCap + 1];
 
-    /* The first lb - 1 digits are below the divisor: quotient zeros. */
-    int pos = 0;
-    for (; pos < lb - 1 && pos < la; ++pos) {
-        quot[pos] = '0';
+    /* The first lb - 1 digits are below the divisor: quotient zeros,
+     * which need neither writing nor skipping one by one. */
+    const int zeros = lb - 1 < la ? lb - 1 : la;
+    memset(quot, '0', (size_t) zeros);
+    int pos = zeros;
+    /* The AVX2 build runs the loop below in kernels.cpp, with the
+     * subtraction in line instead of a call per digit. */
+    if (pos < la && DecNumDivColumns(rem, la, lb, mult, quot)) {
+        pos = la;
     }
     for (; pos < la; ++pos) {
         const int lo = la - 1 - pos;
@@ -443,15 +420,16 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         int q = (int) ((r * inv) >> 32);
         q = q > 9 ? 9 : q;
         if (!exact && q != (int) ((r * invNext) >> 32)) {
-            q -= CompareColumns(mult[q], rem + lo, lb + 1) > 0;
+            q -= DecNumCompareColumns(mult[q], rem + lo, lb + 1) > 0;
         }
         quot[pos] = (char) ('0' + q);
         if (q != 0) {
             DecNumSubColumns(rem, lo, lb + 1, mult[q]);
         }
     }
-    const char *p = quot;
-    int n = la;
+    const int known = zeros < la ? zeros : la - 1;    /* keep one digit */
+    const char *p = quot + known;
+    int n = la - known;
     SkipZeros(&p, &n);
     Store(out, p, n);
 }

@@ -893,7 +893,7 @@ WITH_AVX2 inline void SettleBlock(uint8_t *rk, __m256i d, __m256i up, __m256i be
  * block needs only the borrows of the block below, which is why one
  * block's differences are formed a step ahead.
  */
-WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
+WITH_AVX2 inline __attribute__((always_inline)) void SubColumnsAvx2(uint8_t *r, int lo, int n, const uint8_t *m)
 {
     const int from = lo & ~31;
     int k = (lo + n - 1) & ~31;
@@ -921,6 +921,45 @@ WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
         }
         --*p;
     }
+}
+
+WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
+{
+    SubColumnsAvx2(r, lo, n, m);
+}
+
+/*
+ * The general loop of DecNumDivMag (decnum.cpp, where the estimate is
+ * explained) with the subtraction above in line: no call per quotient
+ * digit, and the constants stay in registers from one digit to the next.
+ * The divisor's two leading digits D are the multiple 1's columns lb - 1
+ * and lb - 2; each digit lies between R / (D + 1) and R / D, R the
+ * remainder's top three columns, and one comparison decides when the two
+ * differ.
+ */
+PORTABLE int DivColumns(uint8_t *, int, int, const uint8_t *const *, char *) { return 0; }
+
+WITH_AVX2 int DivColumns(uint8_t *rem, int la, int lb, const uint8_t *const *mult, char *quot)
+{
+    const uint32_t lead = mult[1][lb - 1] * 10u + mult[1][lb - 2];
+    const bool exact = (lb == 2);
+    const uint64_t inv = ((1ull << 32) + lead - 1) / lead;
+    const uint64_t invNext = ((1ull << 32) + lead) / (lead + 1);
+    for (int pos = lb - 1; pos < la; ++pos) {
+        const int lo = la - 1 - pos;
+        const uint8_t *top = rem + lo + lb;
+        const uint64_t r = top[0] * 100u + top[-1] * 10u + top[-2];
+        int q = (int) ((r * inv) >> 32);
+        q = q > 9 ? 9 : q;
+        if (!exact && q != (int) ((r * invNext) >> 32)) {
+            q -= DecNumCompareColumns(mult[q], rem + lo, lb + 1) > 0;
+        }
+        quot[pos] = (char) ('0' + q);
+        if (q != 0) {
+            SubColumnsAvx2(rem, lo, lb + 1, mult[q]);
+        }
+    }
+    return 1;
 }
 
 /* Which version the loader chose, for the tests' report. */
@@ -1065,6 +1104,16 @@ int DecNumDivWindow(const char *a, int la, const char *b, int lb, char *quot)
 int DecNumCopyDigits(char *dst, const char *src, int n)
 {
     return CopyDigits(dst, src, n);
+}
+
+int DecNumDivColumns(uint8_t *rem, int la, int lb, const uint8_t *const *mult, char *quot)
+{
+#if DECNUM_AVX2
+    return DivColumns(rem, la, lb, mult, quot);
+#else
+    (void) rem, (void) la, (void) lb, (void) mult, (void) quot;
+    return 0;
+#endif
 }
 
 int DecNumSimdActive(void)

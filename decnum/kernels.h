@@ -11,6 +11,7 @@
 #define DUZEROR_DECNUM_KERNELS_H
 
 #include <stdint.h>
+#include <string.h>
 
 /*
  * Subtracts the digit run m (lm ASCII digits) from the digit run r (lr
@@ -46,6 +47,45 @@ void DecNumAddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int n);
  * each stored block straight to the next load of it.
  */
 void DecNumSubColumns(uint8_t *r, int lo, int n, const uint8_t *m);
+
+/*
+ * The long division's digit loop on column runs, from quotient digit
+ * lb - 1 to la - 1 (the ones before are zeros): rem is the dividend as a
+ * column run laid out for DecNumSubColumns, mult[1] to mult[9] the
+ * divisor's multiples (lb >= 2 digits), each as the subtraction reads it.
+ * Writes the quotient digits to quot[lb - 1] to quot[la - 1] as ASCII and
+ * returns 1, or returns 0 and writes nothing where there is no such
+ * version (the portable build); the caller then runs its own loop.
+ */
+int DecNumDivColumns(uint8_t *rem, int la, int lb, const uint8_t *const *mult, char *quot);
+
+/*
+ * Three-way comparison of the column runs x and y of n columns each
+ * (leading zeros allowed), from the most significant column down; eight
+ * columns a word, where the highest differing byte decides.
+ */
+inline int DecNumCompareColumns(const uint8_t *x, const uint8_t *y, int n)
+{
+    int k = n;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; k >= 8; k -= 8) {
+        uint64_t u, v;
+        memcpy(&u, x + k - 8, 8);
+        memcpy(&v, y + k - 8, 8);
+        if (u != v) {
+            const int top = (63 - __builtin_clzll(u ^ v)) >> 3;
+            return x[k - 8 + top] < y[k - 8 + top] ? -1 : 1;
+        }
+    }
+#endif
+    while (k > 0) {
+        --k;
+        if (x[k] != y[k]) {
+            return x[k] < y[k] ? -1 : 1;
+        }
+    }
+    return 0;
+}
 
 /*
  * Writes the sum of the digit runs x (lx digits) and y (ly digits), with
