@@ -836,8 +836,8 @@ WITH_AVX2 void AddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int 
 
 /*
  * A block's own borrows, moved up one lane: -1 where a lane of the
- * differences d (r - m lane by lane) went negative.  The top one goes on
- * to the block above, as the lowest lane's borrow in.
+ * differences d (r - m lane by lane) went negative.  Only the lowest
+ * block of a subtraction takes its borrows so (see below).
  */
 WITH_AVX2 inline __m256i OwnBorrows(__m256i d)
 {
@@ -845,19 +845,20 @@ WITH_AVX2 inline __m256i OwnBorrows(__m256i d)
 }
 
 /*
- * Finishes the block at rk from its differences d, its own borrows moved
- * up (`up`) and those of the block below (`below`): each lane takes the
- * borrow of the lane below it, and a column that went below zero, left
- * 246 too high as a byte, gets 10 back (as bytes, min(e, e + 10) is
- * e + 10 exactly when e is negative).  A lane of equal digits that is
- * sent a borrow should have passed it on: its place is noted.
+ * Finishes the block at rk from its differences d and the borrow into
+ * each lane (-1 where it comes): a column that went below zero, left 246
+ * too high as a byte, gets 10 back (as bytes, min(e, e + 10) is e + 10
+ * exactly when e is negative).  A lane of equal digits that is sent a
+ * borrow should have passed it on: its place is noted.  It is the one
+ * lane whose sign the borrow turns: taking 0 or 1 off d makes it negative
+ * only from d == 0, so the sign bits of e ^ d find it.
  */
-WITH_AVX2 inline void SettleBlock(uint8_t *rk, __m256i d, __m256i up, __m256i below, int k,
+WITH_AVX2 inline void SettleBlock(uint8_t *rk, __m256i d, __m256i in, int k,
                                   uint16_t *late, int *nLate)
 {
-    const __m256i in = _mm256_blend_epi32(up, below, 0x03);
-    const uint32_t missed = (uint32_t) _mm256_movemask_pd(_mm256_castsi256_pd(
-        _mm256_and_si256(_mm256_cmpeq_epi64(d, _mm256_setzero_si256()), in)));
+    const __m256i e = _mm256_add_epi64(d, in);
+    const uint32_t missed = (uint32_t) _mm256_movemask_pd(
+        _mm256_castsi256_pd(_mm256_xor_si256(e, d)));
     if (__builtin_expect(missed != 0, 0)) {
         for (int lane = 0; lane < 4; ++lane) {
             if (missed >> lane & 1) {
@@ -865,7 +866,6 @@ WITH_AVX2 inline void SettleBlock(uint8_t *rk, __m256i d, __m256i up, __m256i be
             }
         }
     }
-    const __m256i e = _mm256_add_epi64(d, in);
     _mm256_store_si256((__m256i *) rk, _mm256_min_epu8(e, _mm256_add_epi8(e, _mm256_set1_epi8(10))));
 }
 
@@ -883,15 +883,19 @@ WITH_AVX2 inline void SettleBlock(uint8_t *rk, __m256i d, __m256i up, __m256i be
  * multiple, so all lanes go side by side with no chain from block to
  * block, and each such lane is noted; every one of them left the value
  * high by one unit of the lane above it, which is taken off at the end.
+ * The borrows into a block's lanes are read straight from the digits:
+ * the same subtraction on the run eight columns lower (loads from k - 8)
+ * puts each lane's lower neighbour in its place, which costs two loads
+ * instead of moving the signs across the register and from block to
+ * block; only the lowest block, which nothing lies under, moves its own.
  *
  * The blocks go from the one that holds column lo + n - 1 down to the one
  * that holds column lo, with m read shifted to line up with lo: its zeros
  * meet the columns below the window, which come out as they were (they
  * make no borrow).  Top first, because the next quotient digit is read
  * from the top columns: with them stored first, its estimate overlaps
- * the work on the lower blocks instead of waiting for all of it.  Each
- * block needs only the borrows of the block below, which is why one
- * block's differences are formed a step ahead.
+ * the work on the lower blocks instead of waiting for all of it.  Going
+ * down, the run eight columns lower is still as it was when read.
  */
 WITH_AVX2 inline __attribute__((always_inline)) void SubColumnsAvx2(uint8_t *r, int lo, int n, const uint8_t *m)
 {
@@ -900,18 +904,17 @@ WITH_AVX2 inline __attribute__((always_inline)) void SubColumnsAvx2(uint8_t *r, 
     const uint8_t *const mk = m - lo;    /* m's column for r's column k */
     uint16_t late[4 * 36];              /* where a borrow arrives late */
     int nLate = 0;
-    __m256i d = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
-                                 _mm256_loadu_si256((const __m256i *) (mk + k)));
-    __m256i up = OwnBorrows(d);
+    const __m256i zero = _mm256_setzero_si256();
     for (; k > from; k -= 32) {
-        const __m256i dBelow = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k - 32)),
-                                                _mm256_loadu_si256((const __m256i *) (mk + k - 32)));
-        const __m256i upBelow = OwnBorrows(dBelow);
-        SettleBlock(r + k, d, up, upBelow, k, late, &nLate);
-        d = dBelow;
-        up = upBelow;
+        const __m256i d = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
+                                           _mm256_loadu_si256((const __m256i *) (mk + k)));
+        const __m256i dBelow = _mm256_sub_epi64(_mm256_loadu_si256((const __m256i *) (r + k - 8)),
+                                                _mm256_loadu_si256((const __m256i *) (mk + k - 8)));
+        SettleBlock(r + k, d, _mm256_cmpgt_epi64(zero, dBelow), k, late, &nLate);
     }
-    SettleBlock(r + k, d, up, _mm256_setzero_si256(), k, late, &nLate);
+    const __m256i d = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
+                                       _mm256_loadu_si256((const __m256i *) (mk + k)));
+    SettleBlock(r + k, d, _mm256_blend_epi32(OwnBorrows(d), zero, 0x03), k, late, &nLate);
     /* The late borrows, each run on through the zeros above it; the
      * value stays at least the true one, so each stops inside it. */
     for (int i = 0; i < nLate; ++i) {
