@@ -884,10 +884,13 @@ WITH_AVX2 inline void SettleBlock(uint8_t *rk, __m256i d, __m256i in, int k,
  * block, and each such lane is noted; every one of them left the value
  * high by one unit of the lane above it, which is taken off at the end.
  * The borrows into a block's lanes are read straight from the digits:
- * the same subtraction on the run eight columns lower (loads from k - 8)
- * puts each lane's lower neighbour in its place, which costs two loads
- * instead of moving the signs across the register and from block to
- * block; only the lowest block, which nothing lies under, moves its own.
+ * loaded from eight columns lower (k - 8), r and m have each lane's lower
+ * neighbour in its place, and that lane borrows when r < m there, eight
+ * digits compared as one word (a digit a byte, the most significant in
+ * the top byte, so the word order is the digits' order).  That costs two
+ * loads instead of moving the signs across the register and from block
+ * to block; only the lowest block, which nothing lies under, moves its
+ * own.
  *
  * The blocks go from the one that holds column lo + n - 1 down to the one
  * that holds column lo, with m read shifted to line up with lo: its zeros
@@ -908,9 +911,10 @@ WITH_AVX2 inline __attribute__((always_inline)) void SubColumnsAvx2(uint8_t *r, 
     for (; k > from; k -= 32) {
         const __m256i d = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
                                            _mm256_loadu_si256((const __m256i *) (mk + k)));
-        const __m256i dBelow = _mm256_sub_epi64(_mm256_loadu_si256((const __m256i *) (r + k - 8)),
-                                                _mm256_loadu_si256((const __m256i *) (mk + k - 8)));
-        SettleBlock(r + k, d, _mm256_cmpgt_epi64(zero, dBelow), k, late, &nLate);
+        /* Lane by lane, the run eight columns lower against m there. */
+        const __m256i in = _mm256_cmpgt_epi64(_mm256_loadu_si256((const __m256i *) (mk + k - 8)),
+                                              _mm256_loadu_si256((const __m256i *) (r + k - 8)));
+        SettleBlock(r + k, d, in, k, late, &nLate);
     }
     const __m256i d = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
                                        _mm256_loadu_si256((const __m256i *) (mk + k)));
