@@ -465,6 +465,28 @@ TEST(Kernels, LongDivisorsWithShortDividends)
     }
 }
 
+// Borrows that must run through whole lanes of equal digits, from every
+// lane and block offset, where a lost one shows in the quotient: with
+// b = B 10^t + 1 and a = (Q b + b - 2) 10^u + v, the step that ends Q
+// subtracts q b from q b + b - 2, which matches it in columns 1 to t - 1
+// (zeros) while column 0 borrows; its remainder b - 2 is so close to b
+// that a borrow left out makes it b or more, and the u steps after it
+// (u >= 2, which also moves that step's window off column 0) go wrong.
+TEST(Kernels, LongDivisionBorrowRunsAtEveryColumn)
+{
+    std::mt19937_64 rng(Seed());
+    for (int m : {128, 159, 160, 161, 255, 256, 500, 512, 1000, 1015}) {
+        for (int t = 1; t < m; ++t) {
+            const std::string b = RandomDigits(rng, m - t) + std::string(t - 1, '0') + "1";
+            const std::string Q = std::to_string(1 + rng() % (m < 1000 ? 99 : 9));
+            const int u = std::min(2 + t % 32, 1023 - m - (int) Q.size());
+            std::string a = Gmp(Gmp(Q, '*', b), '+', Gmp(b, '-', "2"));
+            a += RandomDigits(rng, u + 1).substr(1);
+            CheckOp(DecNumDivMag, '/', a, b);
+        }
+    }
+}
+
 // Divisors short enough to share one to four 32-digit registers with the
 // remainder (2 to 31, 63, 95, 127 digits), and the first lengths past: dividends around the
 // divisor's length, where the first quotient digits are zeros; leading
