@@ -40,9 +40,10 @@ void DecNumAddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int n);
  * r[lo, lo + n) -= m[0, n), column runs, where that part of r is at least
  * m and r holds zeros from lo + n on.  Columns of r below lo are read and
  * written back unchanged, and so are the zeros above, so the kernel may
- * take pairs of whole blocks of 32 laid on fixed places: r is 32-byte
- * aligned with room to lo + n + 64, and m has 32 zeros below it and zeros
- * up to n + 64.  With the blocks on the
+ * take whole blocks of 32 laid on fixed places (and read a block also
+ * eight columns lower, inside the one below it): r is 32-byte aligned
+ * with room to lo + n + 64, and m has 32 zeros below it and zeros up to
+ * n + 64.  With the blocks on the
  * same addresses from one subtraction to the next, the processor hands
  * each stored block straight to the next load of it.
  */
