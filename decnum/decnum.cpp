@@ -64,34 +64,6 @@ inline int Lead(const char *p, int n)
     return v;
 }
 
-/*
- * Three-way comparison of the column runs x and y of n columns each
- * (leading zeros allowed), from the most significant column down; eight
- * columns a word, where the highest differing byte decides.
- */
-inline int CompareColumns(const uint8_t *x, const uint8_t *y, int n)
-{
-    int k = n;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    for (; k >= 8; k -= 8) {
-        uint64_t u, v;
-        memcpy(&u, x + k - 8, 8);
-        memcpy(&v, y + k - 8, 8);
-        if (u != v) {
-            const int top = (63 - __builtin_clzll(u ^ v)) >> 3;
-            return x[k - 8 + top] < y[k - 8 + top] ? -1 : 1;
-        }
-    }
-#endif
-    while (k > 0) {
-        --k;
-        if (x[k] != y[k]) {
-            return x[k] < y[k] ? -1 : 1;
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 int DecNumParse(const char *text, DecNum *out)
@@ -330,7 +302,8 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
          * Short division by a one-digit divisor d: the remainder is a
          * single digit, each dividend digit brought down makes it at most
          * two, and the quotient digit is their quotient by d, taken as a
-         * multiplication by a reciprocal (exact here, see below).
+         * multiplication by a reciprocal (exact here, as argued for
+         * DecNumColumnEstimate in kernels.h).
          */
         const uint32_t d = (uint32_t) (b->digits[0] - '0');
         const uint64_t inv = ((1ull << 32) + d - 1) / d;
@@ -396,28 +369,9 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         mult[k] = row;
     }
 
-    /*
-     * Each quotient digit is estimated from the leading digits, as by
-     * hand: the divisor's first two digits D (the short division above
-     * takes one-digit divisors) against the remainder's top three
-     * columns R, the remainder counted as lb + 1 columns wide (leading
-     * zeros included), so that R ends at the same place as D.  The true
-     * digit lies between R / (D + 1) and R / D; when the divisor has just
-     * the two digits, R / D is exact.  The remainder is below ten times
-     * the divisor, so R is below 10 (D + 1), and with D >= 10 the two
-     * bounds differ by R / (D (D + 1)) < 1: by at most one, and mostly
-     * not at all; only then does one comparison with a multiple decide.
-     */
-    const uint32_t lead = (uint32_t) Lead(b->digits, 2);
-    const bool exact = (lb == 2);
-    /*
-     * R / D and R / (D + 1) as a multiplication and a shift: with
-     * M = ceil(2^32 / D), R * M / 2^32 exceeds R / D by less than
-     * R / 2^32 < 2^-22, while R / D falls short of the next integer by at
-     * least 1 / D > 2^-7; so the floor is exact for R < 10^3, D < 10^2.
-     */
-    const uint64_t inv = ((1ull << 32) + lead - 1) / lead;
-    const uint64_t invNext = ((1ull << 32) + lead) / (lead + 1);
+    /* Each quotient digit estimated from the leading digits (kernels.h;
+     * the short division above takes one-digit divisors). */
+    const DecNumColumnEstimate estimate((uint32_t) Lead(b->digits, 2), lb);
 
     /*
      * The dividend is copied in whole as a column run, so that bringing
@@ -438,16 +392,17 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
     char quot[kCap + 1];
 
     /* The first lb - 1 digits are below the divisor: quotient zeros,
-     * neither written nor skipped one by one. */
-    for (int pos = lb - 1; pos < la; ++pos) {
+     * neither written nor skipped one by one (the dividend has at least
+     * lb digits here). */
+    int pos = lb - 1;
+    /* The AVX2 build runs the loop below in kernels.cpp, with the
+     * subtraction in line instead of a call per digit. */
+    if (DecNumDivColumns(rem, la, lb, mult, quot)) {
+        pos = la;
+    }
+    for (; pos < la; ++pos) {
         const int lo = la - 1 - pos;
-        const uint8_t *top = rem + lo + lb;
-        const uint64_t r = top[0] * 100u + top[-1] * 10u + top[-2];
-        int q = (int) ((r * inv) >> 32);
-        q = q > 9 ? 9 : q;
-        if (!exact && q != (int) ((r * invNext) >> 32)) {
-            q -= CompareColumns(mult[q], rem + lo, lb + 1) > 0;
-        }
+        const int q = estimate.Digit(rem, lo, lb, mult);
         quot[pos] = (char) ('0' + q);
         if (q != 0) {
             DecNumSubColumns(rem, lo, lb + 1, mult[q]);

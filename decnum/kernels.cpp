@@ -871,20 +871,30 @@ WITH_AVX2 void AddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int 
 }
 
 /*
- * One block: d is r - m lane by lane, `below` the lanes' own borrows of
- * the block before, moved up one lane.  Stores the block's digits, notes
- * its late borrows and returns its own borrows, moved up.
+ * A block's own borrows, moved up one lane: -1 where a lane of the
+ * differences d (r - m lane by lane) went negative.  Only the lowest
+ * block of a subtraction takes its borrows so (see below).
  */
-WITH_AVX2 inline __m256i SubLanes(uint8_t *rk, __m256i d, __m256i below, int k,
+WITH_AVX2 inline __m256i OwnBorrows(__m256i d)
+{
+    return _mm256_permute4x64_epi64(_mm256_cmpgt_epi64(_mm256_setzero_si256(), d), 0x93);
+}
+
+/*
+ * Finishes the block at rk from its differences d and the borrow into
+ * each lane (-1 where it comes): a column that went below zero, left 246
+ * too high as a byte, gets 10 back (as bytes, min(e, e + 10) is e + 10
+ * exactly when e is negative).  A lane of equal digits that is sent a
+ * borrow should have passed it on: its place is noted.  It is the one
+ * lane whose sign the borrow turns: taking 0 or 1 off d makes it negative
+ * only from d == 0, so the sign bits of e ^ d find it.
+ */
+WITH_AVX2 inline void SettleBlock(uint8_t *rk, __m256i d, __m256i in, int k,
                                   uint16_t *late, int *nLate)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    /* Borrow out of each lane (-1 where negative), moved up one lane; the
-     * top one goes on to the next block. */
-    const __m256i out = _mm256_permute4x64_epi64(_mm256_cmpgt_epi64(zero, d), 0x93);
-    const __m256i in = _mm256_blend_epi32(out, below, 0x03);
+    const __m256i e = _mm256_add_epi64(d, in);
     const uint32_t missed = (uint32_t) _mm256_movemask_pd(
-        _mm256_castsi256_pd(_mm256_and_si256(_mm256_cmpeq_epi64(d, zero), in)));
+        _mm256_castsi256_pd(_mm256_xor_si256(e, d)));
     if (__builtin_expect(missed != 0, 0)) {
         for (int lane = 0; lane < 4; ++lane) {
             if (missed >> lane & 1) {
@@ -892,18 +902,15 @@ WITH_AVX2 inline __m256i SubLanes(uint8_t *rk, __m256i d, __m256i below, int k,
             }
         }
     }
-    const __m256i e = _mm256_add_epi64(d, in);
     _mm256_store_si256((__m256i *) rk, _mm256_min_epu8(e, _mm256_add_epi8(e, _mm256_set1_epi8(10))));
-    return out;
 }
 
 /*
  * r -= m, eight digits a 64-bit lane, four lanes a block of 32 columns.
  * One 64-bit subtraction per lane does the school method inside it: a
  * column that goes below zero borrows from the next byte, which is the
- * next column, and is left 246 too high, so it gets 10 back (as bytes,
- * min(d, d + 10) is d + 10 exactly when d is negative).  A lane borrows
- * out when its top byte went negative, its sign bit.
+ * next column.  A lane borrows out when its top byte went negative, its
+ * sign bit.
  *
  * Between lanes the borrow is taken as the one that the lane below makes
  * on its own, with no borrow in: right unless that lane is all zeros
@@ -912,30 +919,42 @@ WITH_AVX2 inline __m256i SubLanes(uint8_t *rk, __m256i d, __m256i below, int k,
  * multiple, so all lanes go side by side with no chain from block to
  * block, and each such lane is noted; every one of them left the value
  * high by one unit of the lane above it, which is taken off at the end.
+ * The borrows into a block's lanes are read straight from the digits:
+ * loaded from eight columns lower (k - 8), r and m have each lane's lower
+ * neighbour in its place, and that lane borrows when r < m there, eight
+ * digits compared as one word (a digit a byte, the most significant in
+ * the top byte, so the word order is the digits' order).  That costs two
+ * loads instead of moving the signs across the register and from block
+ * to block; only the lowest block, which nothing lies under, moves its
+ * own.
  *
- * The blocks go two at a time from the one that holds column lo to the
- * one that holds column lo + n - 1 (and one more when their count is
- * odd), with m read shifted to line up with lo: its zeros
- * meet the columns outside the window, which come out as they were (they
- * make no borrow, and are never sent one: r is at least m).
+ * The blocks go from the one that holds column lo + n - 1 down to the one
+ * that holds column lo, with m read shifted to line up with lo: its zeros
+ * meet the columns below the window, which come out as they were (they
+ * make no borrow).  Top first, because the next quotient digit is read
+ * from the top columns: with them stored first, its estimate overlaps
+ * the work on the lower blocks instead of waiting for all of it.  Going
+ * down, the run eight columns lower is still as it was when read.
  */
-WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
+WITH_AVX2 inline __attribute__((always_inline)) void SubColumnsAvx2(uint8_t *r, int lo, int n, const uint8_t *m)
 {
     const int from = lo & ~31;
-    const int to = lo + n;
-    const uint8_t *mp = m + (from - lo);
-    __m256i below = _mm256_setzero_si256();
+    int k = (lo + n - 1) & ~31;
+    const uint8_t *const mk = m - lo;    /* m's column for r's column k */
     uint16_t late[4 * 36];              /* where a borrow arrives late */
     int nLate = 0;
-    /* Two blocks a step; the one past the window is zeros less zeros. */
-    for (int k = from; k < to; k += 64, mp += 64) {
-        const __m256i d0 = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
-                                            _mm256_loadu_si256((const __m256i *) mp));
-        const __m256i d1 = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k + 32)),
-                                            _mm256_loadu_si256((const __m256i *) (mp + 32)));
-        below = SubLanes(r + k, d0, below, k, late, &nLate);
-        below = SubLanes(r + k + 32, d1, below, k + 32, late, &nLate);
+    const __m256i zero = _mm256_setzero_si256();
+    for (; k > from; k -= 32) {
+        const __m256i d = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
+                                           _mm256_loadu_si256((const __m256i *) (mk + k)));
+        /* Lane by lane, the run eight columns lower against m there. */
+        const __m256i in = _mm256_cmpgt_epi64(_mm256_loadu_si256((const __m256i *) (mk + k - 8)),
+                                              _mm256_loadu_si256((const __m256i *) (r + k - 8)));
+        SettleBlock(r + k, d, in, k, late, &nLate);
     }
+    const __m256i d = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
+                                       _mm256_loadu_si256((const __m256i *) (mk + k)));
+    SettleBlock(r + k, d, _mm256_blend_epi32(OwnBorrows(d), zero, 0x03), k, late, &nLate);
     /* The late borrows, each run on through the zeros above it; the
      * value stays at least the true one, so each stops inside it. */
     for (int i = 0; i < nLate; ++i) {
@@ -945,6 +964,34 @@ WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
         }
         --*p;
     }
+}
+
+WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
+{
+    SubColumnsAvx2(r, lo, n, m);
+}
+
+/*
+ * The general loop of DecNumDivMag (decnum.cpp) with the subtraction
+ * above in line: no call per quotient digit, and the constants stay in
+ * registers from one digit to the next.  The divisor's two leading digits
+ * D, for the estimate (kernels.h), are the multiple 1's columns lb - 1
+ * and lb - 2.
+ */
+PORTABLE int DivColumns(uint8_t *, int, int, const uint8_t *const *, char *) { return 0; }
+
+WITH_AVX2 int DivColumns(uint8_t *rem, int la, int lb, const uint8_t *const *mult, char *quot)
+{
+    const DecNumColumnEstimate estimate(mult[1][lb - 1] * 10u + mult[1][lb - 2], lb);
+    for (int pos = lb - 1; pos < la; ++pos) {
+        const int lo = la - 1 - pos;
+        const int q = estimate.Digit(rem, lo, lb, mult);
+        quot[pos] = (char) ('0' + q);
+        if (q != 0) {
+            SubColumnsAvx2(rem, lo, lb + 1, mult[q]);
+        }
+    }
+    return 1;
 }
 
 /* Which version the loader chose, for the tests' report. */
@@ -1089,6 +1136,16 @@ int DecNumDivWindow(const char *a, int la, const char *b, int lb, char *quot)
 int DecNumCopyDigits(char *dst, const char *src, int n)
 {
     return CopyDigits(dst, src, n);
+}
+
+int DecNumDivColumns(uint8_t *rem, int la, int lb, const uint8_t *const *mult, char *quot)
+{
+#if DECNUM_AVX2
+    return DivColumns(rem, la, lb, mult, quot);
+#else
+    (void) rem, (void) la, (void) lb, (void) mult, (void) quot;
+    return 0;
+#endif
 }
 
 int DecNumSimdActive(void)

@@ -11,6 +11,7 @@
 #define DUZEROR_DECNUM_KERNELS_H
 
 #include <stdint.h>
+#include <string.h>
 
 /*
  * Subtracts the digit run m (lm ASCII digits) from the digit run r (lr
@@ -39,13 +40,96 @@ void DecNumAddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int n);
  * r[lo, lo + n) -= m[0, n), column runs, where that part of r is at least
  * m and r holds zeros from lo + n on.  Columns of r below lo are read and
  * written back unchanged, and so are the zeros above, so the kernel may
- * take pairs of whole blocks of 32 laid on fixed places: r is 32-byte
- * aligned with room to lo + n + 64, and m has 32 zeros below it and zeros
- * up to n + 64.  With the blocks on the
+ * take whole blocks of 32 laid on fixed places (and read a block also
+ * eight columns lower, inside the one below it): r is 32-byte aligned
+ * with room to lo + n + 64, and m has 32 zeros below it and zeros up to
+ * n + 64.  With the blocks on the
  * same addresses from one subtraction to the next, the processor hands
  * each stored block straight to the next load of it.
  */
 void DecNumSubColumns(uint8_t *r, int lo, int n, const uint8_t *m);
+
+/*
+ * The long division's digit loop on column runs, from quotient digit
+ * lb - 1 to la - 1 (the ones before are zeros): rem is the dividend as a
+ * column run laid out for DecNumSubColumns, mult[1] to mult[9] the
+ * divisor's multiples (lb >= 2 digits), each as the subtraction reads it.
+ * Writes the quotient digits to quot[lb - 1] to quot[la - 1] as ASCII and
+ * returns 1, or returns 0 and writes nothing where there is no such
+ * version (the portable build); the caller then runs its own loop.
+ */
+int DecNumDivColumns(uint8_t *rem, int la, int lb, const uint8_t *const *mult, char *quot);
+
+/*
+ * Three-way comparison of the column runs x and y of n columns each
+ * (leading zeros allowed), from the most significant column down; eight
+ * columns a word, where the highest differing byte decides.
+ */
+inline int DecNumCompareColumns(const uint8_t *x, const uint8_t *y, int n)
+{
+    int k = n;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; k >= 8; k -= 8) {
+        uint64_t u, v;
+        memcpy(&u, x + k - 8, 8);
+        memcpy(&v, y + k - 8, 8);
+        if (u != v) {
+            const int top = (63 - __builtin_clzll(u ^ v)) >> 3;
+            return x[k - 8 + top] < y[k - 8 + top] ? -1 : 1;
+        }
+    }
+#endif
+    while (k > 0) {
+        --k;
+        if (x[k] != y[k]) {
+            return x[k] < y[k] ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+/*
+ * The long division's quotient digits, estimated from the leading digits
+ * as by hand: the divisor's first two digits D against the remainder's
+ * top three columns R, the remainder counted as lb + 1 columns wide
+ * (leading zeros included), so that R ends at the same place as D.  The
+ * true digit lies between R / (D + 1) and R / D; when the divisor has
+ * just the two digits, R / D is exact.  The remainder is below ten times
+ * the divisor, so R is below 10 (D + 1), and with D >= 10 the two bounds
+ * differ by R / (D (D + 1)) < 1: by at most one, and mostly not at all;
+ * only then does one comparison with a multiple decide.
+ *
+ * R / D and R / (D + 1) as a multiplication and a shift: with
+ * M = ceil(2^32 / D), R * M / 2^32 exceeds R / D by less than
+ * R / 2^32 < 2^-22, while R / D falls short of the next integer by at
+ * least 1 / D > 2^-7; so the floor is exact for R < 10^3, D < 10^2.
+ */
+struct DecNumColumnEstimate {
+    uint64_t inv, invNext;
+    bool exact;
+
+    /* lead = D, for a divisor of lb >= 2 digits. */
+    DecNumColumnEstimate(uint32_t lead, int lb)
+        : inv(((1ull << 32) + lead - 1) / lead),
+          invNext(((1ull << 32) + lead) / (lead + 1)),
+          exact(lb == 2)
+    {
+    }
+
+    /* The digit of the remainder that is the lb + 1 columns of the run rem
+     * from column lo up, against mult[1] to mult[9]. */
+    inline int Digit(const uint8_t *rem, int lo, int lb, const uint8_t *const *mult) const
+    {
+        const uint8_t *top = rem + lo + lb;
+        const uint64_t r = top[0] * 100u + top[-1] * 10u + top[-2];
+        int q = (int) ((r * inv) >> 32);
+        q = q > 9 ? 9 : q;
+        if (!exact && q != (int) ((r * invNext) >> 32)) {
+            q -= DecNumCompareColumns(mult[q], rem + lo, lb + 1) > 0;
+        }
+        return q;
+    }
+};
 
 /*
  * Writes the sum of the digit runs x (lx digits) and y (ly digits), with

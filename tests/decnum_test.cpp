@@ -449,6 +449,58 @@ TEST(Kernels, LongDivisorsWithEqualRuns)
     }
 }
 
+// Long divisors against dividends no longer than them, or one digit
+// longer: the quotient's leading zeros are written and skipped as a run
+// (lb - 1 of them, or all la when the dividend is shorter), leaving the
+// digit loop one quotient digit, none or two.  b itself and its
+// neighbours make quotients of 1 and 0 on both sides of the tie.
+TEST(Kernels, LongDivisorsWithShortDividends)
+{
+    std::mt19937_64 rng(Seed());
+    for (int m : {128, 129, 255, 500, 511, 512, 1000, 1022, 1023}) {
+        for (int i = 0; i < 4; ++i) {
+            const std::string b = RandomDigits(rng, m);
+            for (int n : {1, 2, m - 2, m - 1, m, m + 1}) {
+                if (n >= 1 && n <= 1023) {
+                    CheckOp(DecNumDivMag, '/', RandomDigits(rng, n), b);
+                }
+            }
+            for (const std::string &a : {b, Gmp(b, '+', "1"), Gmp(b, '-', "1")}) {
+                if (a.size() <= 1023) {
+                    CheckOp(DecNumDivMag, '/', a, b);
+                }
+            }
+            if (m <= 1022) {
+                CheckOp(DecNumDivMag, '/', Gmp(Gmp(b, '*', "10"), '-', "1"), b);
+                CheckOp(DecNumDivMag, '/', Gmp(b, '*', "9"), b);
+            }
+            CheckOp(DecNumDivMag, '/', Nines(m), b);
+        }
+    }
+}
+
+// Borrows that must run through whole lanes of equal digits, from every
+// lane and block offset, where a lost one shows in the quotient: with
+// b = B 10^t + 1 and a = (Q b + b - 2) 10^u + v, the step that ends Q
+// subtracts q b from q b + b - 2, which matches it in columns 1 to t - 1
+// (zeros) while column 0 borrows; its remainder b - 2 is so close to b
+// that a borrow left out makes it b or more, and the u steps after it
+// (u >= 2, which also moves that step's window off column 0) go wrong.
+TEST(Kernels, LongDivisionBorrowRunsAtEveryColumn)
+{
+    std::mt19937_64 rng(Seed());
+    for (int m : {128, 159, 160, 161, 255, 256, 500, 512, 1000, 1015}) {
+        for (int t = 1; t < m; ++t) {
+            const std::string b = RandomDigits(rng, m - t) + std::string(t - 1, '0') + "1";
+            const std::string Q = std::to_string(1 + rng() % (m < 1000 ? 99 : 9));
+            const int u = std::min(2 + t % 32, 1023 - m - (int) Q.size());
+            std::string a = Gmp(Gmp(Q, '*', b), '+', Gmp(b, '-', "2"));
+            a += RandomDigits(rng, u + 1).substr(1);
+            CheckOp(DecNumDivMag, '/', a, b);
+        }
+    }
+}
+
 // Divisors short enough to share one to four 32-digit registers with the
 // remainder (2 to 31, 63, 95, 127 digits), and the first lengths past: dividends around the
 // divisor's length, where the first quotient digits are zeros; leading
