@@ -371,7 +371,8 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
 
     /* Each quotient digit estimated from the leading digits (kernels.h;
      * the short division above takes one-digit divisors). */
-    const DecNumColumnEstimate estimate((uint32_t) Lead(b->digits, 2), lb);
+    DecNumColumnEstimate estimate;
+    estimate.Prepare((uint32_t) Lead(b->digits, 2), lb);
 
     /*
      * The dividend is copied in whole as a column run, so that bringing

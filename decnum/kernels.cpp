@@ -982,7 +982,8 @@ PORTABLE int DivColumns(uint8_t *, int, int, const uint8_t *const *, char *) { r
 
 WITH_AVX2 int DivColumns(uint8_t *rem, int la, int lb, const uint8_t *const *mult, char *quot)
 {
-    const DecNumColumnEstimate estimate(mult[1][lb - 1] * 10u + mult[1][lb - 2], lb);
+    DecNumColumnEstimate estimate;
+    estimate.Prepare(mult[1][lb - 1] * 10u + mult[1][lb - 2], lb);
     for (int pos = lb - 1; pos < la; ++pos) {
         const int lo = la - 1 - pos;
         const int q = estimate.Digit(rem, lo, lb, mult);

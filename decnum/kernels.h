@@ -108,12 +108,14 @@ struct DecNumColumnEstimate {
     uint64_t inv, invNext;
     bool exact;
 
-    /* lead = D, for a divisor of lb >= 2 digits. */
-    DecNumColumnEstimate(uint32_t lead, int lb)
-        : inv(((1ull << 32) + lead - 1) / lead),
-          invNext(((1ull << 32) + lead) / (lead + 1)),
-          exact(lb == 2)
+    /* lead = D, for a divisor of lb >= 2 digits.  (Set up by a member
+     * function, not a constructor: Clang, unoptimised, calls a constructor
+     * variant it does not emit from a function built for AVX2.) */
+    inline void Prepare(uint32_t lead, int lb)
     {
+        inv = ((1ull << 32) + lead - 1) / lead;
+        invNext = ((1ull << 32) + lead) / (lead + 1);
+        exact = (lb == 2);
     }
 
     /* The digit of the remainder that is the lb + 1 columns of the run rem
