@@ -37,71 +37,38 @@ set procs {
     proc fresh {s} {
         string trimleft " $s"
     }
-    # Microseconds for one call on the list, or on a fresh copy of its text.
-    proc timeList {e} {
+    # Microseconds for one call of cmd on arg, and its result.
+    proc timeCall {cmd arg} {
         set t0 [clock microseconds]
-        catch {zorbe $e} r
+        catch {$cmd $arg} r
         set t [expr {[clock microseconds] - $t0}]
         list $t $r
     }
-    proc timeText {text} {
-        set s [fresh $text]
-        set t0 [clock microseconds]
-        catch {zorbe $s} r
-        set t [expr {[clock microseconds] - $t0}]
-        list $t $r
+    # On the list, or on a fresh copy of its text.
+    proc timeList {e} { timeCall zorbe $e }
+    proc timeText {text} { timeCall zorbe [fresh $text] }
+    proc timeExpr {text} { timeCall expr [fresh $text] }
+    # Makes proc name: n short operations, fresh one-digit operands a, b
+    # and c for each, then body; returns the microseconds they took.
+    proc shortLoop {name body} {
+        proc $name {n} [string map [list BODY $body] {
+            set t0 [clock microseconds]
+            for {set i 0} {$i < $n} {incr i} {
+                set a [fresh [expr {$i % 10}]]
+                set b [fresh [expr {($i / 10) % 10}]]
+                set c [fresh [expr {($i / 100) % 10}]]
+                BODY
+            }
+            expr {[clock microseconds] - $t0}
+        }]
     }
-    proc timeExpr {text} {
-        set s [fresh $text]
-        set t0 [clock microseconds]
-        catch {expr $s} r
-        set t [expr {[clock microseconds] - $t0}]
-        list $t $r
-    }
-    # Short expressions: n operations, fresh operands for each.
-    proc shortZorbe {n} {
-        set t0 [clock microseconds]
-        for {set i 0} {$i < $n} {incr i} {
-            set a [fresh [expr {$i % 10}]]
-            set b [fresh [expr {($i / 10) % 10}]]
-            set c [fresh [expr {($i / 100) % 10}]]
-            set r [zorbe [list ( $a + $b ) * $c]]
-        }
-        expr {[clock microseconds] - $t0}
-    }
-    proc shortBare {n} {
-        set t0 [clock microseconds]
-        for {set i 0} {$i < $n} {incr i} {
-            set a [fresh [expr {$i % 10}]]
-            set b [fresh [expr {($i / 10) % 10}]]
-            set c [fresh [expr {($i / 100) % 10}]]
-            set r {}
-        }
-        expr {[clock microseconds] - $t0}
-    }
+    shortLoop shortZorbe {set r [zorbe [list ( $a + $b ) * $c]]}
+    shortLoop shortBare {set r {}}
 }
 eval $procs
 
-proc shortExprText {n} {
-    set t0 [clock microseconds]
-    for {set i 0} {$i < $n} {incr i} {
-        set a [fresh [expr {$i % 10}]]
-        set b [fresh [expr {($i / 10) % 10}]]
-        set c [fresh [expr {($i / 100) % 10}]]
-        set r [expr "( $a + $b ) * $c"]
-    }
-    expr {[clock microseconds] - $t0}
-}
-proc shortExprBraced {n} {
-    set t0 [clock microseconds]
-    for {set i 0} {$i < $n} {incr i} {
-        set a [fresh [expr {$i % 10}]]
-        set b [fresh [expr {($i / 10) % 10}]]
-        set c [fresh [expr {($i / 100) % 10}]]
-        set r [expr {($a + $b) * $c}]
-    }
-    expr {[clock microseconds] - $t0}
-}
+shortLoop shortExprText {set r [expr "( $a + $b ) * $c"]}
+shortLoop shortExprBraced {set r [expr {($a + $b) * $c}]}
 
 if {![string match "value is a pure string with a refcount of *" \
         [tcl::unsupported::representation [fresh [expr {12 + 0}]]]]} {

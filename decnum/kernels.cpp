@@ -204,6 +204,12 @@ PORTABLE int CopyDigits(char *dst, const char *src, int n)
     return CheckAndCopy(dst, src, n);
 }
 
+/* The division kernels have no portable version: the callers run their
+ * own loops when these decline.  And the portable path is not AVX2. */
+PORTABLE int DivWindow(const char *, int, const char *, int, char *) { return 0; }
+PORTABLE int DivColumns(uint8_t *, int, int, const uint8_t *const *, char *) { return 0; }
+PORTABLE int Avx2Chosen(void) { return 0; }
+
 #if DECNUM_AVX2
 
 /*
@@ -798,8 +804,6 @@ WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *qu
     }
 }
 
-PORTABLE int DivWindow(const char *, int, const char *, int, char *) { return 0; }
-
 /* From this divisor length on the registers do better than the words. */
 const int kVectorsFrom = 16;
 
@@ -978,7 +982,6 @@ WITH_AVX2 void SubColumns(uint8_t *r, int lo, int n, const uint8_t *m)
  * D, for the estimate (kernels.h), are the multiple 1's columns lb - 1
  * and lb - 2.
  */
-PORTABLE int DivColumns(uint8_t *, int, int, const uint8_t *const *, char *) { return 0; }
 
 WITH_AVX2 int DivColumns(uint8_t *rem, int la, int lb, const uint8_t *const *mult, char *quot)
 {
@@ -996,7 +999,6 @@ WITH_AVX2 int DivColumns(uint8_t *rem, int la, int lb, const uint8_t *const *mul
 }
 
 /* Which version the loader chose, for the tests' report. */
-PORTABLE int Avx2Chosen(void) { return 0; }
 WITH_AVX2 int Avx2Chosen(void) { return 1; }
 
 #endif /* DECNUM_AVX2 */
@@ -1126,12 +1128,7 @@ void DecNumMulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16
 
 int DecNumDivWindow(const char *a, int la, const char *b, int lb, char *quot)
 {
-#if DECNUM_AVX2
     return DivWindow(a, la, b, lb, quot);
-#else
-    (void) a, (void) la, (void) b, (void) lb, (void) quot;
-    return 0;
-#endif
 }
 
 int DecNumCopyDigits(char *dst, const char *src, int n)
@@ -1141,19 +1138,10 @@ int DecNumCopyDigits(char *dst, const char *src, int n)
 
 int DecNumDivColumns(uint8_t *rem, int la, int lb, const uint8_t *const *mult, char *quot)
 {
-#if DECNUM_AVX2
     return DivColumns(rem, la, lb, mult, quot);
-#else
-    (void) rem, (void) la, (void) lb, (void) mult, (void) quot;
-    return 0;
-#endif
 }
 
 int DecNumSimdActive(void)
 {
-#if DECNUM_AVX2
     return Avx2Chosen();
-#else
-    return 0;
-#endif
 }
