@@ -1,184 +1,294 @@
 # FindDuzerorTcl.cmake --
 #
-#	Finds one Tcl, Tcl 8 or Tcl 9, and nothing else (no Tk): its tcl.h, its
-#	library, its stub library and its tclsh, all of the same major version.
+#	Finds one Tcl, Tcl 8 or Tcl 9, through its tclConfig.sh, as Tcl
+#	extensions do (no Tk).  That one file, written by Tcl's own build,
+#	names the version, the headers, the stub library and the library of
+#	one Tcl; its prefix holds the tclsh of that version.  The file is read
+#	as data, never run, so that a Tcl built for another system (a Windows
+#	Tcl for a cross build) serves as well as the host's.
 #
-# Cache variables; set any of them to choose a file yourself:
-#   TCL_INCLUDE_PATH     folder that holds tcl.h
-#   TCL_LIBRARY          the Tcl library (for programs that embed Tcl)
-#   TCL_STUB_LIBRARY     the stub library that an extension links
-#   TCL_TCLSH            the tclsh that runs the tests
-#   DUZEROR_TCL_VERSION  x.y, such as 8.6 or 9.0: look for that version's
-#                        files (Debian: /usr/include/tcl9.0, libtcl9.0.so,
-#                        libtclstub9.0.a, tclsh9.0).  Empty: the first tcl.h
-#                        found decides the version.  Changing it in a build
-#                        folder finds the four anew, except those set by hand.
+# Settings (cache variables):
+#   DUZEROR_TCL_CONFIG_DIR  the folder of the tclConfig.sh to use, as
+#                           configure's --with-tcl (Debian: /usr/lib/tcl8.6,
+#                           /usr/lib/tcl9.0).  Empty: search, see below.
+#   DUZEROR_TCL_VERSION     x.y, such as 8.6 or 9.0: search for the
+#                           tclConfig.sh of that version.  Empty: the
+#                           system's default Tcl (Debian: tcl-dev's).
+#   TCL_INCLUDE_PATH, TCL_LIBRARY, TCL_STUB_LIBRARY, TCL_TCLSH
+#                           a file or folder of your own instead of the one
+#                           that tclConfig.sh gives.  Empty: tclConfig.sh's.
 #
-# Results: DuzerorTcl_FOUND, TCL_MAJOR_VERSION, TCL_MINOR_VERSION and
-# TCL_VERSION (x.y), read from the tcl.h found.
+# The search looks under each prefix of CMAKE_PREFIX_PATH, then under
+# CMake's system prefixes (/usr/local, /usr, ...; for a cross build only
+# under CMAKE_PREFIX_PATH and CMAKE_FIND_ROOT_PATH), in
+#   lib/<multiarch> and lib             the default Tcl (without a version),
+#                                       or a Tcl of the version asked for;
+#   lib/<multiarch>/tclX.Y, lib/tclX.Y  the version asked for, else 8.6,
+#                                       9.0 and other releases in turn.
+# It takes the first tclConfig.sh whose version fits.
 #
-# A configuration that mixes majors (Tcl 9's tcl.h with Tcl 8's stub library,
-# library or tclsh, or the reverse) is refused: such a module either does not
-# build or does not load.
+# Results: DuzerorTcl_FOUND; TCL_CONFIG_FILE, the file read; TCL_VERSION
+# (x.y), TCL_MAJOR_VERSION and TCL_MINOR_VERSION; TCL_INCLUDE_PATH (the
+# folders of the headers), TCL_LIBRARY, TCL_STUB_LIBRARY and TCL_TCLSH as
+# full paths.
 
+set(DUZEROR_TCL_CONFIG_DIR "" CACHE PATH
+    "Folder of the tclConfig.sh to build against, as --with-tcl (empty: search)")
 set(DUZEROR_TCL_VERSION "" CACHE STRING
-    "Tcl version to build for, x.y such as 8.6 or 9.0 (empty: the first tcl.h found)")
-
-set(_dz_vars TCL_INCLUDE_PATH TCL_LIBRARY TCL_STUB_LIBRARY TCL_TCLSH)
-
-# A changed DUZEROR_TCL_VERSION drops what was found for the old one, but
-# keeps a value that differs from what the search found (set by hand).
-if(DEFINED _DUZEROR_TCL_VERSION_USED
-   AND NOT "${_DUZEROR_TCL_VERSION_USED}" STREQUAL "${DUZEROR_TCL_VERSION}")
-  foreach(_dz_var ${_dz_vars})
-    if("${${_dz_var}}" STREQUAL "${_DUZEROR_FOUND_${_dz_var}}")
-      unset(${_dz_var} CACHE)
-    endif()
-  endforeach()
-endif()
-set(_DUZEROR_TCL_VERSION_USED "${DUZEROR_TCL_VERSION}" CACHE INTERNAL "")
+    "Tcl version to build for, x.y such as 8.6 or 9.0 (empty: the default Tcl)")
+set(TCL_INCLUDE_PATH "" CACHE PATH "Folder of tcl.h (empty: from tclConfig.sh)")
+set(TCL_LIBRARY "" CACHE FILEPATH "The Tcl library (empty: from tclConfig.sh)")
+set(TCL_STUB_LIBRARY "" CACHE FILEPATH "The Tcl stub library (empty: from tclConfig.sh)")
+set(TCL_TCLSH "" CACHE FILEPATH "The tclsh that runs the tests (empty: from tclConfig.sh)")
 
 if(NOT DUZEROR_TCL_VERSION STREQUAL "" AND NOT DUZEROR_TCL_VERSION MATCHES "^[0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "DUZEROR_TCL_VERSION is '${DUZEROR_TCL_VERSION}': give x.y, such as 8.6 or 9.0")
 endif()
 
-# Which of the four the search below fills in (the rest were set by hand).
-foreach(_dz_var ${_dz_vars})
-  if(${_dz_var})
-    set(_dz_searched_${_dz_var} OFF)
-  else()
-    set(_dz_searched_${_dz_var} ON)
-  endif()
-endforeach()
-
-# Header search: the asked version's folder first; otherwise the system's
-# default (Debian's /usr/include/tcl link), then versioned folders.
-if(DUZEROR_TCL_VERSION)
-  set(_dz_inc_suffixes tcl${DUZEROR_TCL_VERSION})
-else()
-  set(_dz_inc_suffixes tcl tcl8.6 tcl9.0 tcl9.1 tcl8.7 tcl8.5 tcl8.4)
-endif()
-find_path(TCL_INCLUDE_PATH tcl.h PATH_SUFFIXES ${_dz_inc_suffixes}
-          DOC "Folder that holds tcl.h")
-
-unset(TCL_MAJOR_VERSION)
-unset(TCL_MINOR_VERSION)
-unset(TCL_VERSION)
-if(TCL_INCLUDE_PATH AND EXISTS "${TCL_INCLUDE_PATH}/tcl.h")
-  file(STRINGS "${TCL_INCLUDE_PATH}/tcl.h" _dz_defs
-       REGEX "^#[ \t]*define[ \t]+TCL_(MAJOR|MINOR)_VERSION[ \t]+[0-9]+")
-  foreach(_dz_def ${_dz_defs})
-    if(_dz_def MATCHES "TCL_MAJOR_VERSION[ \t]+([0-9]+)" AND NOT DEFINED TCL_MAJOR_VERSION)
-      set(TCL_MAJOR_VERSION ${CMAKE_MATCH_1})
-    elseif(_dz_def MATCHES "TCL_MINOR_VERSION[ \t]+([0-9]+)" AND NOT DEFINED TCL_MINOR_VERSION)
-      set(TCL_MINOR_VERSION ${CMAKE_MATCH_1})
-    endif()
+# _duzeror_read_tcl_config(<file>): sets TCLCONF_<NAME> to the value of each
+# assignment NAME='value' (or "value", or value) in <file> that duZeror
+# uses, with ${NAME} references to earlier ones replaced.  A file that only
+# sources another, as Debian's /usr/lib/tcl8.6/tclConfig.sh sources
+# /usr/lib/`dpkg-architecture -qDEB_HOST_MULTIARCH`/tcl8.6/tclConfig.sh, is
+# followed to that one; TCLCONF_FILE names the file that was read.
+macro(_duzeror_read_tcl_config file)
+  set(TCLCONF_FILE "${file}")
+  set(_dz_names VERSION MAJOR_VERSION MINOR_VERSION PREFIX EXEC_PREFIX INCLUDE_SPEC
+      LIB_FILE LIB_SPEC STUB_LIB_FILE STUB_LIB_SPEC STUB_LIB_PATH)
+  foreach(_dz_name ${_dz_names})
+    unset(TCLCONF_TCL_${_dz_name})
   endforeach()
-  if(DEFINED TCL_MAJOR_VERSION AND DEFINED TCL_MINOR_VERSION)
-    set(TCL_VERSION "${TCL_MAJOR_VERSION}.${TCL_MINOR_VERSION}")
-  else()
-    message(FATAL_ERROR "${TCL_INCLUDE_PATH}/tcl.h defines no TCL_MAJOR_VERSION and "
-                        "TCL_MINOR_VERSION: set TCL_INCLUDE_PATH to a Tcl's include folder")
-  endif()
-  if(DUZEROR_TCL_VERSION AND NOT TCL_VERSION VERSION_EQUAL DUZEROR_TCL_VERSION)
-    message(FATAL_ERROR "DUZEROR_TCL_VERSION is ${DUZEROR_TCL_VERSION}, but "
-                        "TCL_INCLUDE_PATH=${TCL_INCLUDE_PATH} holds the tcl.h of Tcl ${TCL_VERSION}")
-  endif()
-endif()
-
-if(DEFINED TCL_VERSION)
-  # The library, the stub library and tclsh of the version found: files
-  # named with the version first, beside the headers' prefix first (a Tcl
-  # installed under /opt), then unversioned names.
-  string(REPLACE "." "" _dz_nodot "${TCL_VERSION}")
-  get_filename_component(_dz_prefix "${TCL_INCLUDE_PATH}" DIRECTORY)
-  if(_dz_prefix MATCHES "/include$")
-    get_filename_component(_dz_prefix "${_dz_prefix}" DIRECTORY)
-  endif()
-  foreach(_dz_names "tcl${TCL_VERSION};tcl${_dz_nodot}" "tcl")
-    find_library(TCL_LIBRARY NAMES ${_dz_names} NAMES_PER_DIR
-                 HINTS ${_dz_prefix}/lib DOC "The Tcl library")
-  endforeach()
-  foreach(_dz_names "tclstub${TCL_VERSION};tclstub${_dz_nodot}" "tclstub")
-    find_library(TCL_STUB_LIBRARY NAMES ${_dz_names} NAMES_PER_DIR
-                 HINTS ${_dz_prefix}/lib DOC "The Tcl stub library")
-  endforeach()
-  foreach(_dz_names "tclsh${TCL_VERSION};tclsh${_dz_nodot}" "tclsh")
-    find_program(TCL_TCLSH NAMES ${_dz_names} NAMES_PER_DIR
-                 HINTS ${_dz_prefix}/bin DOC "The tclsh that runs the tests")
-  endforeach()
-endif()
-
-# Remember what the search itself chose (see DUZEROR_TCL_VERSION above).
-foreach(_dz_var ${_dz_vars})
-  if(_dz_searched_${_dz_var})
-    set(_DUZEROR_FOUND_${_dz_var} "${${_dz_var}}" CACHE INTERNAL "")
-  endif()
-endforeach()
-
-# The major version that a library file stands for: from its name, through
-# links (libtclstub.a -> libtclstub8.6.a), else empty.  A stub library with
-# no version in its name tells 8.6 and older from 8.7 and 9 by TclStubCall,
-# which appeared with 8.7; with 8.7 headers it proves nothing.
-function(_duzeror_lib_major out file stub)
-  get_filename_component(_real "${file}" REALPATH)
-  get_filename_component(_name "${_real}" NAME)
-  if(_name MATCHES "^(lib)?tcl(stub)?([0-9])\\.?[0-9]+")
-    set(${out} ${CMAKE_MATCH_3} PARENT_SCOPE)
-    return()
-  endif()
-  set(${out} "" PARENT_SCOPE)
-  if(stub AND NOT TCL_VERSION VERSION_EQUAL 8.7)
-    file(STRINGS "${_real}" _calls REGEX "TclStubCall" LIMIT_COUNT 1)
-    if(_calls)
-      if(TCL_MAJOR_VERSION LESS 9)
-        set(${out} 9 PARENT_SCOPE)
+  string(REPLACE ";" "|" _dz_alt "${_dz_names}")
+  file(STRINGS "${file}" _dz_lines REGEX "^TCL_(${_dz_alt})=")
+  if(NOT _dz_lines)
+    file(STRINGS "${file}" _dz_sourced REGEX "^\\.[ \t]+[^ \t]" LIMIT_COUNT 1)
+    if(_dz_sourced MATCHES "^\\.[ \t]+(.*[^ \t])")
+      set(_dz_next "${CMAKE_MATCH_1}")
+      foreach(_dz_cmd "`dpkg-architecture -qDEB_HOST_MULTIARCH`" "$(dpkg-architecture -qDEB_HOST_MULTIARCH)")
+        string(REPLACE "${_dz_cmd}" "${CMAKE_LIBRARY_ARCHITECTURE}" _dz_next "${_dz_next}")
+      endforeach()
+      if(EXISTS "${_dz_next}")
+        set(TCLCONF_FILE "${_dz_next}")
+        file(STRINGS "${_dz_next}" _dz_lines REGEX "^TCL_(${_dz_alt})=")
       endif()
-    elseif(TCL_MAJOR_VERSION GREATER 8)
-      set(${out} 8 PARENT_SCOPE)
     endif()
   endif()
+  foreach(_dz_line IN LISTS _dz_lines)
+    # One MATCHES per if(): a condition evaluates all of its MATCHES, and
+    # the last one sets CMAKE_MATCH_<n>.
+    if(_dz_line MATCHES "^([A-Z_]+)='(.*)'[ \t]*$")
+    elseif(_dz_line MATCHES "^([A-Z_]+)=\"(.*)\"[ \t]*$")
+    elseif(NOT _dz_line MATCHES "^([A-Z_]+)=([^ \t]*)")
+      continue()
+    endif()
+    set(_dz_name "${CMAKE_MATCH_1}")
+    set(_dz_value "${CMAKE_MATCH_2}")
+    string(REGEX MATCHALL "\\$\\{[A-Z_]+\\}" _dz_refs "${_dz_value}")
+    foreach(_dz_ref IN LISTS _dz_refs)
+      string(REGEX REPLACE "^\\$\\{(.*)\\}$" "TCLCONF_\\1" _dz_var "${_dz_ref}")
+      string(REPLACE "${_dz_ref}" "${${_dz_var}}" _dz_value "${_dz_value}")
+    endforeach()
+    if(NOT DEFINED TCLCONF_${_dz_name})
+      set(TCLCONF_${_dz_name} "${_dz_value}")
+    endif()
+  endforeach()
+endmacro()
+
+# _duzeror_tcl_lib(<out> <spec> <file>): the library that a link spec such
+# as "-L/usr/lib/x86_64-linux-gnu -ltcl8.6" stands for: <file> (the
+# TCL_*LIB_FILE name) in one of its -L folders, else a -l name with this
+# platform's library prefixes and suffixes there, else a file named in the
+# spec itself.  Empty when none exists.
+function(_duzeror_tcl_lib out spec file)
+  separate_arguments(words UNIX_COMMAND "${spec}")
+  set(dirs "")
+  set(names "")
+  set(paths "")
+  foreach(word IN LISTS words)
+    if(word MATCHES "^-L(.+)")
+      list(APPEND dirs "${CMAKE_MATCH_1}")
+    elseif(word MATCHES "^-l(.+)")
+      list(APPEND names "${CMAKE_MATCH_1}")
+    elseif(NOT word MATCHES "^-")
+      list(APPEND paths "${word}")
+    endif()
+  endforeach()
+  if(NOT dirs)
+    set(dirs "${TCLCONF_TCL_EXEC_PREFIX}/lib")
+  endif()
+  set(candidates "")
+  foreach(dir IN LISTS dirs)
+    if(NOT file STREQUAL "")
+      list(APPEND candidates "${dir}/${file}")
+    endif()
+    foreach(name IN LISTS names)
+      foreach(pre IN LISTS CMAKE_FIND_LIBRARY_PREFIXES ITEMS "")
+        foreach(suf IN LISTS CMAKE_FIND_LIBRARY_SUFFIXES)
+          list(APPEND candidates "${dir}/${pre}${name}${suf}")
+        endforeach()
+      endforeach()
+    endforeach()
+  endforeach()
+  foreach(candidate IN LISTS candidates paths)
+    if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+      set(${out} "${candidate}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
 endfunction()
 
-set(_dz_mixed "")
-if(DEFINED TCL_VERSION AND TCL_TCLSH AND TCL_STUB_LIBRARY AND TCL_LIBRARY)
-  _duzeror_lib_major(_dz_stub_major "${TCL_STUB_LIBRARY}" ON)
-  _duzeror_lib_major(_dz_lib_major "${TCL_LIBRARY}" OFF)
-  set(_dz_script "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/duzeror_tclversion.tcl")
-  file(WRITE "${_dz_script}" "puts \[info tclversion\]\n")
-  execute_process(COMMAND "${TCL_TCLSH}" "${_dz_script}"
-                  OUTPUT_VARIABLE _dz_sh_version OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE _dz_rc ERROR_QUIET)
-  if(NOT _dz_rc EQUAL 0 OR NOT _dz_sh_version MATCHES "^([0-9]+)\\.[0-9]+$")
-    message(FATAL_ERROR "TCL_TCLSH=${TCL_TCLSH} does not run a Tcl script")
+# Which tclConfig.sh: the one named, or the first that the search finds.
+unset(TCL_CONFIG_FILE)
+set(_dz_tried "")
+if(NOT DUZEROR_TCL_CONFIG_DIR STREQUAL "")
+  set(_dz_dir "${DUZEROR_TCL_CONFIG_DIR}")
+  if(_dz_dir MATCHES "/tclConfig\\.sh$")
+    get_filename_component(_dz_dir "${_dz_dir}" DIRECTORY)
   endif()
-  set(_dz_sh_major ${CMAKE_MATCH_1})
-  if(NOT _dz_sh_major EQUAL TCL_MAJOR_VERSION)
-    string(APPEND _dz_mixed "\n  TCL_TCLSH=${TCL_TCLSH} is Tcl ${_dz_sh_version}")
+  if(NOT EXISTS "${_dz_dir}/tclConfig.sh")
+    message(FATAL_ERROR "DUZEROR_TCL_CONFIG_DIR is ${DUZEROR_TCL_CONFIG_DIR}, which holds no "
+      "tclConfig.sh.  Give the folder of a Tcl's tclConfig.sh (Debian: /usr/lib/tcl8.6 from "
+      "tcl8.6-dev, /usr/lib/tcl9.0 from tcl9.0-dev; a Tcl built from source: <prefix>/lib).")
   endif()
-  if(_dz_stub_major AND NOT _dz_stub_major EQUAL TCL_MAJOR_VERSION)
-    string(APPEND _dz_mixed "\n  TCL_STUB_LIBRARY=${TCL_STUB_LIBRARY} is for Tcl ${_dz_stub_major}")
+  _duzeror_read_tcl_config("${_dz_dir}/tclConfig.sh")
+  if(NOT DEFINED TCLCONF_TCL_VERSION)
+    message(FATAL_ERROR "${_dz_dir}/tclConfig.sh sets no TCL_VERSION: it is not a Tcl's tclConfig.sh")
   endif()
-  if(_dz_lib_major AND NOT _dz_lib_major EQUAL TCL_MAJOR_VERSION)
-    string(APPEND _dz_mixed "\n  TCL_LIBRARY=${TCL_LIBRARY} is Tcl ${_dz_lib_major}")
+  if(DUZEROR_TCL_VERSION AND NOT TCLCONF_TCL_VERSION VERSION_EQUAL DUZEROR_TCL_VERSION)
+    message(FATAL_ERROR "DUZEROR_TCL_VERSION is ${DUZEROR_TCL_VERSION}, but "
+      "DUZEROR_TCL_CONFIG_DIR=${DUZEROR_TCL_CONFIG_DIR} holds the tclConfig.sh of Tcl ${TCLCONF_TCL_VERSION}")
   endif()
-endif()
-if(_dz_mixed)
-  message(FATAL_ERROR
-    "Tcl ${TCL_MAJOR_VERSION} headers (TCL_INCLUDE_PATH=${TCL_INCLUDE_PATH}) with files "
-    "of another Tcl:${_dz_mixed}\n"
-    "Set TCL_INCLUDE_PATH, TCL_LIBRARY, TCL_STUB_LIBRARY and TCL_TCLSH to one Tcl, "
-    "or set DUZEROR_TCL_VERSION (such as -DDUZEROR_TCL_VERSION=9.0) to find all four "
-    "for one version.")
+  set(TCL_CONFIG_FILE "${TCLCONF_FILE}")
+else()
+  if(CMAKE_CROSSCOMPILING)
+    set(_dz_prefixes ${CMAKE_PREFIX_PATH} ${CMAKE_FIND_ROOT_PATH})
+  else()
+    set(_dz_prefixes ${CMAKE_PREFIX_PATH} ${CMAKE_SYSTEM_PREFIX_PATH})
+  endif()
+  if(DUZEROR_TCL_VERSION)
+    set(_dz_versions ${DUZEROR_TCL_VERSION})
+  else()
+    set(_dz_versions 8.6 9.0 9.1 8.7 8.5 8.4)
+  endif()
+  set(_dz_subdirs "")
+  foreach(_dz_sub "" ${_dz_versions})
+    if(NOT _dz_sub STREQUAL "")
+      set(_dz_sub "/tcl${_dz_sub}")
+    endif()
+    if(CMAKE_LIBRARY_ARCHITECTURE)
+      list(APPEND _dz_subdirs "lib/${CMAKE_LIBRARY_ARCHITECTURE}${_dz_sub}")
+    endif()
+    list(APPEND _dz_subdirs "lib${_dz_sub}")
+  endforeach()
+  string(REGEX REPLACE "/+(;|$)" "\\1" _dz_prefixes "${_dz_prefixes}")
+  list(REMOVE_DUPLICATES _dz_prefixes)
+  set(_dz_seen "")
+  foreach(_dz_sub IN LISTS _dz_subdirs)
+    foreach(_dz_prefix IN LISTS _dz_prefixes)
+      set(_dz_file "${_dz_prefix}/${_dz_sub}/tclConfig.sh")
+      get_filename_component(_dz_real "${_dz_file}" REALPATH)
+      if(NOT EXISTS "${_dz_file}" OR _dz_real IN_LIST _dz_seen)
+        continue()
+      endif()
+      list(APPEND _dz_seen "${_dz_real}")
+      _duzeror_read_tcl_config("${_dz_file}")
+      if(DEFINED TCLCONF_TCL_VERSION AND (NOT DUZEROR_TCL_VERSION
+                                          OR TCLCONF_TCL_VERSION VERSION_EQUAL DUZEROR_TCL_VERSION))
+        set(TCL_CONFIG_FILE "${TCLCONF_FILE}")
+        break()
+      endif()
+      list(APPEND _dz_tried "${_dz_file} (Tcl ${TCLCONF_TCL_VERSION})")
+    endforeach()
+    if(DEFINED TCL_CONFIG_FILE)
+      break()
+    endif()
+  endforeach()
 endif()
 
-if(DUZEROR_TCL_VERSION)
-  set(_dz_reason "Tcl ${DUZEROR_TCL_VERSION}'s development files were not found (Debian: tcl${DUZEROR_TCL_VERSION}-dev). For a Tcl elsewhere set TCL_INCLUDE_PATH, TCL_LIBRARY, TCL_STUB_LIBRARY and TCL_TCLSH")
+unset(TCL_VERSION)
+unset(TCL_MAJOR_VERSION)
+unset(TCL_MINOR_VERSION)
+set(_dz_reason "")
+if(DEFINED TCL_CONFIG_FILE)
+  set(TCL_VERSION "${TCLCONF_TCL_VERSION}")
+  if(TCL_VERSION MATCHES "^([0-9]+)\\.([0-9]+)")
+    set(TCL_MAJOR_VERSION ${CMAKE_MATCH_1})
+    set(TCL_MINOR_VERSION ${CMAKE_MATCH_2})
+  else()
+    message(FATAL_ERROR "${TCL_CONFIG_FILE} gives TCL_VERSION='${TCL_VERSION}', not x.y")
+  endif()
+  string(REPLACE "." "" _dz_nodot "${TCL_VERSION}")
+
+  # Each file from tclConfig.sh unless set by hand.  The effective values
+  # are normal variables: the cache keeps only what was set by hand.
+  if(TCL_INCLUDE_PATH STREQUAL "")
+    string(REGEX MATCHALL "-I[^ \t]+" _dz_incs "${TCLCONF_TCL_INCLUDE_SPEC}")
+    string(REGEX REPLACE "(^|;)-I" "\\1" _dz_incs "${_dz_incs}")
+    if(NOT _dz_incs)
+      set(_dz_incs "${TCLCONF_TCL_PREFIX}/include")
+    endif()
+    set(TCL_INCLUDE_PATH "")
+    foreach(_dz_inc IN LISTS _dz_incs)
+      if(EXISTS "${_dz_inc}/tcl.h")
+        set(TCL_INCLUDE_PATH "${_dz_incs}")
+      endif()
+    endforeach()
+  endif()
+  if(TCL_STUB_LIBRARY STREQUAL "")
+    if(EXISTS "${TCLCONF_TCL_STUB_LIB_PATH}")
+      set(TCL_STUB_LIBRARY "${TCLCONF_TCL_STUB_LIB_PATH}")
+    else()
+      _duzeror_tcl_lib(TCL_STUB_LIBRARY "${TCLCONF_TCL_STUB_LIB_SPEC}" "${TCLCONF_TCL_STUB_LIB_FILE}")
+    endif()
+  endif()
+  if(TCL_LIBRARY STREQUAL "")
+    _duzeror_tcl_lib(TCL_LIBRARY "${TCLCONF_TCL_LIB_SPEC}" "${TCLCONF_TCL_LIB_FILE}")
+  endif()
+  if(TCL_TCLSH STREQUAL "")
+    # Never a bare "tclsh": that may be another version's.
+    foreach(_dz_dir "${TCLCONF_TCL_EXEC_PREFIX}/bin" "${TCLCONF_TCL_PREFIX}/bin")
+      foreach(_dz_name tclsh${TCL_VERSION} tclsh${_dz_nodot} tclsh${_dz_nodot}t)
+        set(_dz_file "${_dz_dir}/${_dz_name}${CMAKE_EXECUTABLE_SUFFIX}")
+        if(TCL_TCLSH STREQUAL "" AND EXISTS "${_dz_file}")
+          set(TCL_TCLSH "${_dz_file}")
+        endif()
+      endforeach()
+    endforeach()
+  endif()
+
+  set(_dz_missing "")
+  foreach(_dz_var TCL_INCLUDE_PATH TCL_STUB_LIBRARY TCL_LIBRARY TCL_TCLSH)
+    if(${_dz_var} STREQUAL "")
+      list(APPEND _dz_missing ${_dz_var})
+    endif()
+  endforeach()
+  if(_dz_missing)
+    string(REPLACE ";" ", " _dz_missing "${_dz_missing}")
+    string(CONCAT _dz_reason "${TCL_CONFIG_FILE} is Tcl ${TCL_VERSION}'s, but its files for "
+           "${_dz_missing} are not there (Debian: tcl${TCL_VERSION}-dev and tcl${TCL_VERSION}); "
+           "set those yourself, or DUZEROR_TCL_CONFIG_DIR to another Tcl's")
+  else()
+    message(STATUS "Tcl ${TCL_VERSION} from ${TCL_CONFIG_FILE}: headers ${TCL_INCLUDE_PATH}, "
+                   "stub library ${TCL_STUB_LIBRARY}, library ${TCL_LIBRARY}, tclsh ${TCL_TCLSH}")
+  endif()
 else()
-  set(_dz_reason "duZeror needs Tcl's development files (Debian: tcl-dev, or tcl9.0-dev with -DDUZEROR_TCL_VERSION=9.0). For a Tcl elsewhere set TCL_INCLUDE_PATH, TCL_LIBRARY, TCL_STUB_LIBRARY and TCL_TCLSH")
+  if(DUZEROR_TCL_VERSION)
+    set(_dz_what "no tclConfig.sh of Tcl ${DUZEROR_TCL_VERSION} was found (Debian: tcl${DUZEROR_TCL_VERSION}-dev)")
+  else()
+    string(CONCAT _dz_what "no tclConfig.sh was found: duZeror needs Tcl's development files "
+           "(Debian: tcl-dev, or tcl9.0-dev with -DDUZEROR_TCL_VERSION=9.0)")
+  endif()
+  if(_dz_tried)
+    string(REPLACE ";" ", " _dz_tried "${_dz_tried}")
+    set(_dz_tried " (passed over: ${_dz_tried})")
+  endif()
+  string(CONCAT _dz_reason "${_dz_what}${_dz_tried}. For a Tcl elsewhere set "
+         "DUZEROR_TCL_CONFIG_DIR to the folder of its tclConfig.sh (or add its prefix to CMAKE_PREFIX_PATH)")
 endif()
+
 include(FindPackageHandleStandardArgs)
 find_package_handle_standard_args(DuzerorTcl
-  REQUIRED_VARS TCL_INCLUDE_PATH TCL_STUB_LIBRARY TCL_LIBRARY TCL_TCLSH
+  REQUIRED_VARS TCL_CONFIG_FILE TCL_INCLUDE_PATH TCL_STUB_LIBRARY TCL_LIBRARY TCL_TCLSH
   VERSION_VAR TCL_VERSION
   REASON_FAILURE_MESSAGE "${_dz_reason}")

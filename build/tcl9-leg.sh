@@ -8,12 +8,12 @@
 #   tcl9.0-dev tcl9.0-thread tcl8.6-dev tcl-thread tcllib cmake g++ make
 #   libgtest-dev libgmp-dev valgrind man-db
 # Steps, stopping at the first failure (non-zero exit):
-#   1. for 9.0 and 8.6: configure out-tcl9/ resp. out-tcl8/ for that Tcl, build,
+#   1. for 9.0 and 8.6: configure out-tcl9/ resp. out-tcl8/ for that Tcl
+#      (Tcl 9 by DUZEROR_TCL_VERSION, Tcl 8 by DUZEROR_TCL_CONFIG_DIR), build,
 #      run the whole CTest suite (tcltest suite through that tclsh, embedded
 #      interpreter, threads, Safe Base, install, manual page, ...) with
 #      DUZEROR_NO_SKIP=1, and the example script;
-#   2. check that Tcl 9's headers with Tcl 8's tclsh are refused;
-#   3. install both builds into one temporary prefix and check, from tclsh8.6
+#   2. install both builds into one temporary prefix and check, from tclsh8.6
 #      and tclsh9.0, package require and a computation, directly and in a
 #      safe interpreter, each loading its own binary from the shared folder.
 # TCL9_VERSION and TCL8_VERSION (default 9.0 and 8.6) choose other versions.
@@ -33,35 +33,24 @@ for sh in "tclsh$tcl9" "tclsh$tcl8"; do
   command -v "$sh" >/dev/null || fail "no $sh on PATH (Debian: tcl${tcl9}-dev and tcl${tcl8}-dev)"
 done
 
-for leg in "9:$tcl9" "8:$tcl8"; do
-  major=${leg%%:*}
-  version=${leg#*:}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Tcl 9 by its version, Tcl 8 by the folder of its tclConfig.sh (as
+# --with-tcl names it), so that both ways of choosing a Tcl are used.
+for leg in "9:$tcl9:-DDUZEROR_TCL_VERSION=$tcl9" "8:$tcl8:-DDUZEROR_TCL_CONFIG_DIR=/usr/lib/tcl$tcl8"; do
+  IFS=: read -r major version choice <<<"$leg"
   out=out-tcl$major
-  echo "== Tcl $version: configure, build and test in $out/"
+  echo "== Tcl $version: configure ($choice), build and test in $out/"
   # DUZEROR_REQUIRE_TESTS: a test whose tool is missing fails the configure
   # step instead of being left out.
-  cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DDUZEROR_TCL_VERSION="$version" \
-        -DDUZEROR_REQUIRE_TESTS=ON --no-warn-unused-cli
-  grep -q "^TCL_TCLSH:FILEPATH=.*tclsh$version\$" "$out/CMakeCache.txt" \
-    || fail "$out is not configured with tclsh$version"
+  cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release "$choice" \
+        -DDUZEROR_REQUIRE_TESTS=ON --no-warn-unused-cli | tee "$tmp/$out.log"
+  grep -q "^-- Tcl $version from .*tclsh /usr/bin/tclsh$version\$" "$tmp/$out.log" \
+    || fail "$out is not configured with Tcl $version and tclsh$version"
   cmake --build "$out" -j "$jobs"
   ctest --test-dir "$out" --output-on-failure
   cmake --build "$out" --target example
-done
-
-echo "== a mixed configuration is refused"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-inc9=$(sed -n 's/^TCL_INCLUDE_PATH:PATH=//p' out-tcl9/CMakeCache.txt)
-sh8=$(sed -n 's/^TCL_TCLSH:FILEPATH=//p' out-tcl8/CMakeCache.txt)
-if cmake -S . -B "$tmp/mixed" -DTCL_INCLUDE_PATH="$inc9" -DTCL_TCLSH="$sh8" \
-         -DDUZEROR_TESTS=OFF >"$tmp/mixed.log" 2>&1; then
-  fail "Tcl $tcl9 headers with tclsh$tcl8 configured without complaint"
-fi
-grep -q "TCL_TCLSH=$sh8 is Tcl $tcl8" "$tmp/mixed.log" \
-  || { cat "$tmp/mixed.log"; fail "the configure step failed, but not for the mixed tclsh"; }
-for setting in TCL_INCLUDE_PATH TCL_LIBRARY TCL_STUB_LIBRARY TCL_TCLSH; do
-  grep -q "$setting" "$tmp/mixed.log" || { cat "$tmp/mixed.log"; fail "the refusal does not name $setting"; }
 done
 
 echo "== both builds installed into one folder, used from tclsh$tcl8 and tclsh$tcl9"
