@@ -15,7 +15,8 @@
 #    b. the same suites on the portable (non-SIMD) path;
 #    c. the same suites built with AddressSanitizer and UBSan (optimised, no
 #       assertions, so that broken preconditions run their release paths);
-#    d. the libFuzzer target (clang) for a bounded time, sanitizers on;
+#    d. the libFuzzer target (clang) for a bounded time, sanitizers on, as
+#       the CTest test fuzz of a -DDUZEROR_FUZZ=ON build;
 # 2. fresh-machine leg: tests/fresh_machine.sh, the README's first command
 #    and the install in a minimal Debian 12 root with only g++ cmake make
 #    tcl-dev git;
@@ -51,22 +52,6 @@ leg_start "0. set-up: Debian packages"
 build/install-deps.sh
 leg_end
 
-# The fuzzer needs clang's libFuzzer runtime, not only clang itself.
-if [ "$fuzz_seconds" -gt 0 ]; then
-  probe=$(mktemp -d)
-  printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
-    'extern "C" int LLVMFuzzerTestOneInput(const uint8_t *, size_t) { return 0; }' \
-    >"$probe/probe.cpp"
-  if ! clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>"$probe/log"; then
-    cat "$probe/log" >&2
-    echo "check.sh: clang cannot link a libFuzzer target; install the Debian package" \
-         "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev" >&2
-    rm -rf "$probe"
-    exit 1
-  fi
-  rm -rf "$probe"
-fi
-
 native_leg() {
   leg_start "1a. release build and tests"
   cmake -S . -B out -DCMAKE_BUILD_TYPE=Release "${strict[@]}"
@@ -98,22 +83,13 @@ native_leg() {
     return
   fi
   leg_start "1d. fuzzing zorbe for ${fuzz_seconds}s"
+  # The configure step checks that clang can link a libFuzzer target; the
+  # CTest test fuzz runs it, printing any crashing input.
   CC=clang CXX=clang++ cmake -S . -B out-fuzz -DCMAKE_BUILD_TYPE=Debug \
-    -DDUZEROR_FUZZ=ON -DDUZEROR_TESTS=OFF -DDUZEROR_BENCH=OFF
-  cmake --build out-fuzz -j "$jobs" --target zorbe_fuzz
-  rm -rf out-fuzz/artifacts && mkdir -p out-fuzz/artifacts out-fuzz/corpus
-  if ! out-fuzz/fuzz/zorbe_fuzz -max_total_time="$fuzz_seconds" -max_len=3200 \
-        -dict=fuzz/zorbe.dict -artifact_prefix=out-fuzz/artifacts/ \
-        -print_final_stats=1 out-fuzz/corpus fuzz/corpus 2>out-fuzz/fuzz.log; then
-    tail -n 60 out-fuzz/fuzz.log
-    for f in out-fuzz/artifacts/*; do
-      [ -f "$f" ] || continue
-      echo "crashing input $f:"
-      od -A d -c "$f" | head -n 40
-    done
-    exit 1
-  fi
-  grep -E '^stat::number_of_executed_units|^Done' out-fuzz/fuzz.log || true
+    -DDUZEROR_FUZZ=ON -DDUZEROR_FUZZ_SECONDS="$fuzz_seconds" \
+    -DDUZEROR_TESTS=OFF -DDUZEROR_BENCH=OFF
+  cmake --build out-fuzz -j "$jobs"
+  ctest --test-dir out-fuzz -V
   leg_end
 }
 
