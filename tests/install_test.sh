@@ -1,58 +1,39 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, then, from a fresh tclsh in
-# another directory that sees only that prefix, requires the package and
-# computes with it, directly and through the Safe Base.
-#   install_test.sh <build dir> <tclsh>
+# Installs one or more builds into one temporary prefix, then, from a fresh
+# tclsh of each build in another directory that sees only that prefix, runs
+# tests/installed.tcl: package require and computations, directly and
+# through the Safe Base.  Several builds (Tcl 8's and Tcl 9's) must share
+# one duZeror1.0 folder and one pkgIndex.tcl.
+#   install_test.sh <build dir> <tclsh> [<build dir> <tclsh>]...
 set -euo pipefail
-build=$1
-tclsh=$2
+[ $# -ge 2 ] && [ $(($# % 2)) -eq 0 ] || {
+  echo "usage: $0 <build dir> <tclsh> [<build dir> <tclsh>]..." >&2
+  exit 2
+}
+here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL $*"; exit 1; }
 
-cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
-index=$(find "$tmp/prefix" -path '*/duZeror1.0/pkgIndex.tcl' | head -n 1)
-[ -n "$index" ] || { echo "no duZeror1.0/pkgIndex.tcl under the prefix"; exit 1; }
-pkgfolder=$(dirname "$index")
-[ -f "$tmp/prefix/share/man/mann/zorbe.n" ] || { echo "manual page not installed"; exit 1; }
+args=("$@")
+for ((i = 0; i < $#; i += 2)); do
+  cmake --install "${args[i]}" --prefix "$tmp/prefix" >/dev/null
+done
+folders=$(find "$tmp/prefix" -type d -name duZeror1.0)
+[ -n "$folders" ] || fail "no duZeror1.0 folder under the prefix"
+[ "$(printf '%s\n' "$folders" | grep -c .)" -eq 1 ] \
+  || fail "the builds did not install into one duZeror1.0 folder: $folders"
+pkgfolder=$folders
+[ -f "$tmp/prefix/share/man/mann/zorbe.n" ] || fail "manual page not installed"
+for ((i = 0; i < $#; i += 2)); do
+  cmp -s "${args[i]}/pkgIndex.tcl" "$pkgfolder/pkgIndex.tcl" \
+    || fail "${args[i]}/pkgIndex.tcl differs from the installed one"
+done
 
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"
-cat > check.tcl <<'TCL'
-lassign $argv pkgfolder
-set fails 0
-proc expect {what got want} {
-    if {$got ne $want} {
-        puts "FAIL $what: got {$got}, want {$want}"
-        incr ::fails
-    }
-}
-expect "package require" [package require duZeror] 1.0
-# Tcl 9 loads its own binary, named after Tcl's convention for Tcl 9.
-if {[package vsatisfies [package provide Tcl] 9]} {
-    set binary tcl9duZeror10[info sharedlibextension]
-} else {
-    set binary duZeror10[info sharedlibextension]
-}
-expect "loaded from the prefix" [package ifneeded duZeror 1.0] \
-    [list load [file join $pkgfolder $binary] Duzeror]
-expect "product" [zorbe 12 * -3] -36
-expect "expression" [zorbe {( 1 + 2 ) * 3}] 9
-expect "long sum" [zorbe [string repeat 9 500] + 1] 1[string repeat 0 500]
-
-set access [list $tcl_library $pkgfolder]
-if {[package vsatisfies [package provide Tcl] 9]} {
-    # Tcl 9's Safe Base no longer derives auto_path from -accessPath by
-    # default; it takes the safe interpreter's auto_path from -autoPath.
-    set s [::safe::interpCreate -accessPath $access -autoPath $access]
-} else {
-    set s [::safe::interpCreate -accessPath $access]
-}
-expect "safe package require" [$s eval {package require duZeror}] 1.0
-expect "safe product" [$s eval {zorbe 7 / -2}] -3
-expect "safe expression" [$s eval {zorbe {2 * 3 + 4 * 5}}] 26
-expect "safe interp is safe" [interp issafe $s] 1
-::safe::interpDelete $s
-if {$fails} { exit 1 }
-puts "installed package works from [pwd]"
-TCL
-env -u DUZEROR_LIBRARY TCLLIBPATH="$(dirname "$pkgfolder")" "$tclsh" check.tcl "$pkgfolder"
+for ((i = 1; i < $#; i += 2)); do
+  env -u DUZEROR_LIBRARY TCLLIBPATH="$(dirname "$pkgfolder")" \
+    "${args[i]}" "$here/installed.tcl" "$pkgfolder" \
+    || fail "the installed package does not work from ${args[i]}"
+done
