@@ -44,8 +44,8 @@ static_assert(offsetof(SignedResult, num) == offsetof(SignedResult, sign) + 1
               && offsetof(DecNum, digits) == 0,
               "the sign byte sits right before the digits");
 
-int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
-               Tcl_Obj *const objv[])
+const char *ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a,
+                       const DecNum *b, Tcl_Obj *const objv[])
 {
     SignedResult res;
     DecNum &r = res.num;
@@ -56,9 +56,8 @@ int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
         /* Judged on the lengths alone, whatever the signs. */
         int longer = a->len > b->len ? a->len : b->len;
         if (longer + 1 > DECNUM_MAX_DIGITS) {
-            return ZorbeSetErrorCode(interp, ZORBE_CODE_RESULT,
-                    "Result too long in expression '%O %O %O'",
-                    objv[1], objv[2], objv[3]);
+            return ZorbeStepError(interp, ZORBE_CODE_RESULT,
+                    "Result too long in expression '%O %O %O'", objv);
         }
         bool sameSigns = (a->negative != 0) == (b->negative != 0);
         if ((op == ZORBE_ADD) == sameSigns) {
@@ -77,9 +76,8 @@ int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
     }
     case ZORBE_MUL:
         if (a->len + b->len > DECNUM_MAX_DIGITS) {
-            return ZorbeSetErrorCode(interp, ZORBE_CODE_RESULT,
-                    "Result too long in expression '%O %O %O'",
-                    objv[1], objv[2], objv[3]);
+            return ZorbeStepError(interp, ZORBE_CODE_RESULT,
+                    "Result too long in expression '%O %O %O'", objv);
         }
         if (IsZero(a) || IsZero(b)) {
             SetZero(&r);
@@ -90,9 +88,8 @@ int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
         break;
     default: { /* ZORBE_DIV */
         if (IsZero(b)) {
-            return ZorbeSetErrorCode(interp, ZORBE_CODE_DIVZERO,
-                    "Division by in expression '%O %O %O'",
-                    objv[1], objv[2], objv[3]);
+            return ZorbeStepError(interp, ZORBE_CODE_DIVZERO,
+                    "Division by in expression '%O %O %O'", objv);
         }
         int c = DecNumCompareMag(a, b);
         if (c == 0) {
@@ -112,5 +109,5 @@ int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
     res.sign = '-';
     ZorbeSetResultText(interp, minus ? &res.sign : r.digits,
                        (Tcl_Size) (r.len + minus));
-    return TCL_OK;
+    return NULL;
 }

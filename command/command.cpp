@@ -1,7 +1,7 @@
 /*
  * command.cpp --
  *
- *	ZorbeObjCmd and the comparisons.
+ *	ZorbeObjCmd, the three-argument step ZorbeStep and the comparisons.
  */
 
 #include "command/command.h"
@@ -21,7 +21,7 @@ const char *const operatorTable[] = {
  * caller has left out division by zero, the one error such texts can
  * make.
  */
-int OneDigit(Tcl_Interp *interp, int op, int x, int y)
+void OneDigit(Tcl_Interp *interp, int op, int x, int y)
 {
     char text[2];
     int v;
@@ -41,7 +41,7 @@ int OneDigit(Tcl_Interp *interp, int op, int x, int y)
         default:       answer = x != y; break;
         }
         ZorbeSetResultBoolean(interp, answer);
-        return TCL_OK;
+        return;
     }
     }
     /* At most two places: a sum or product's tens digit, or a minus. */
@@ -57,7 +57,6 @@ int OneDigit(Tcl_Interp *interp, int op, int x, int y)
         text[0] = (char) ('0' + v);
         ZorbeSetResultText(interp, text, 1);
     }
-    return TCL_OK;
 }
 
 } // namespace
@@ -67,8 +66,6 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
 {
     (void) clientData;
     int index;
-    DecNum a;
-    DecNum b;
 
     if (objc != 2 && objc != 4) {
         Tcl_WrongNumArgs(interp, 1, objv, "expr OR zorbe value1 operand value2");
@@ -87,6 +84,13 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
         return TCL_ERROR;
     }
 
+    return ZorbeStep(interp, index, objv) == NULL ? TCL_OK : TCL_ERROR;
+}
+
+const char *ZorbeStep(Tcl_Interp *interp, int index, Tcl_Obj *const objv[])
+{
+    DecNum a;
+    DecNum b;
     Tcl_Size len1;
     Tcl_Size len2;
     const char *s1 = Tcl_GetStringFromObj(objv[1], &len1);
@@ -95,20 +99,19 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
         const int x = (unsigned char) s1[0] - '0';
         const int y = (unsigned char) s2[0] - '0';
         if ((unsigned) x <= 9 && (unsigned) y <= 9 && (index != ZORBE_DIV || y != 0)) {
-            return OneDigit(interp, index, x, y);
+            OneDigit(interp, index, x, y);
+            return NULL;
         }
     }
     if (len1 > DECNUM_MAX_DIGITS || len2 > DECNUM_MAX_DIGITS) {
-        return ZorbeSetErrorCode(interp, ZORBE_CODE_TOOLONG,
-                "Value too long in expression '%O %O %O'",
-                objv[1], objv[2], objv[3]);
+        return ZorbeStepError(interp, ZORBE_CODE_TOOLONG,
+                "Value too long in expression '%O %O %O'", objv);
     }
     /* The bytes with Tcl's own count are the value, NUL bytes and all. */
     if (DecNumParseBytes(s1, (size_t) len1, &a) != 0
             || DecNumParseBytes(s2, (size_t) len2, &b) != 0) {
-        return ZorbeSetErrorCode(interp, ZORBE_CODE_SYNTAX,
-                "Syntax error in expression '%O %O %O'",
-                objv[1], objv[2], objv[3]);
+        return ZorbeStepError(interp, ZORBE_CODE_SYNTAX,
+                "Syntax error in expression '%O %O %O'", objv);
     }
     if (index <= ZORBE_DIV) {
         return ZorbeArith(interp, index, &a, &b, objv);
@@ -125,5 +128,5 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     default:       answer = (c != 0); break;
     }
     ZorbeSetResultBoolean(interp, answer);
-    return TCL_OK;
+    return NULL;
 }

@@ -111,12 +111,34 @@ inline void ZorbeSetResultBoolean(Tcl_Interp *interp, int value)
 }
 
 /*
+ * Sets the message of a failed three-argument step, `format` with its
+ * three %O filled by objv[1], objv[2] and objv[3], and the errorCode
+ * `code`; returns `code`, which tells the expression evaluator why the
+ * step failed.
+ */
+inline const char *ZorbeStepError(Tcl_Interp *interp, const char *code,
+                                  const char *format, Tcl_Obj *const objv[])
+{
+    ZorbeSetErrorCode(interp, code, format, objv[1], objv[2], objv[3]);
+    return code;
+}
+
+/*
+ * The three-argument form with the operator already looked up: value1
+ * objv[1], operator `op` (an index into the operator table, its word
+ * objv[2]) and value2 objv[3].  Sets the answer as the interpreter result
+ * and returns NULL, or sets the message and errorCode of the first check
+ * that fails and returns that errorCode (one of the ZORBE_CODE_ values).
+ */
+const char *ZorbeStep(Tcl_Interp *interp, int op, Tcl_Obj *const objv[]);
+
+/*
  * "+", "-", "*" or "/" on the parsed operands a and b; objv holds the
  * command's words for the messages.  Sets the result as the interpreter
- * result.  Returns TCL_OK or TCL_ERROR.
+ * result and returns NULL, or the errorCode of the failure it has set.
  */
-int ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a, const DecNum *b,
-               Tcl_Obj *const objv[]);
+const char *ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a,
+                       const DecNum *b, Tcl_Obj *const objv[]);
 
 /*
  * Evaluates a one-argument expression, a Tcl list of values, operators and

@@ -22,7 +22,12 @@
  *	included, is a value, parsed only when an operator uses it.  Each
  *	operator is applied by the three-argument form of the command, so all
  *	of its checks and limits apply; every failure other than a malformed
- *	list gives the one message "Syntax error in expression '...'".
+ *	list gives the one message "Syntax error in expression '...'".  Its
+ *	errorCode tells why: when the whole list is a well-formed group and
+ *	an operation failed, that operation's own code (division by zero, a
+ *	result or value too long, a value that is not a number), otherwise
+ *	DUZEROR EXPR SYNTAX.  Operations run in the order expr runs them: an
+ *	operator's left operand, then its right one, then the operator.
  *
  *	The evaluator keeps three stacks: values, pending operators (with a
  *	marker where each group opens), and per open group the count of items
@@ -144,8 +149,13 @@ public:
      * n elements push at most n values and n operators or group marks,
      * and open at most n groups besides the list's own.
      */
-    Evaluator(Tcl_Interp *interp, Tcl_Obj *expr, Tcl_Size n)
-        : interp_(interp), expr_(expr), values_(n + 1), ops_(n + 1), groups_(n + 1) {}
+    /*
+     * With shapeOnly no operation runs: each one leaves its left operand
+     * as its value, so that Run tells only whether the list is well formed.
+     */
+    Evaluator(Tcl_Interp *interp, Tcl_Obj *expr, Tcl_Size n, bool shapeOnly)
+        : interp_(interp), expr_(expr), shapeOnly_(shapeOnly), failedStep_(NULL),
+          values_(n + 1), ops_(n + 1), groups_(n + 1) {}
 
     ~Evaluator()
     {
@@ -154,7 +164,10 @@ public:
         }
     }
 
-    /* Evaluates the elements; true with the answer as the result. */
+    /*
+     * Evaluates the elements; true with the answer as the result (left
+     * alone with shapeOnly).
+     */
     bool Run(Tcl_Size n, Tcl_Obj *const *elems)
     {
         Open();
@@ -188,10 +201,15 @@ public:
         }
         /* The answer is a list of one element, quoted as a list quotes it. */
         Tcl_Obj *answer = values_.Pop();
-        Tcl_SetObjResult(interp_, Tcl_NewListObj(1, &answer));
+        if (!shapeOnly_) {
+            Tcl_SetObjResult(interp_, Tcl_NewListObj(1, &answer));
+        }
         Tcl_DecrRefCount(answer);
         return true;
     }
+
+    /* The errorCode of the operation that failed, or NULL if none did. */
+    const char *FailedStep() const { return failedStep_; }
 
 private:
     void Open()
@@ -267,6 +285,10 @@ private:
     {
         Tcl_Obj *right = values_.Pop();
         Tcl_Obj *left = values_.Top();
+        if (shapeOnly_) {
+            Tcl_DecrRefCount(right);
+            return true;
+        }
         /*
          * The previous step's result may still be the interpreter's result
          * object, held here too; resetting gives this step an unshared,
@@ -274,9 +296,11 @@ private:
          */
         Tcl_ResetResult(interp_);
         Tcl_Obj *argv[4] = {expr_, left, op, right};
-        int code = ZorbeObjCmd(NULL, interp_, 4, argv);
+        Tcl_Size opLen;
+        const char *opText = Tcl_GetStringFromObj(op, &opLen);
+        failedStep_ = ZorbeStep(interp_, ZorbeOperatorIndex(opText, opLen), argv);
         Tcl_DecrRefCount(right);
-        if (code != TCL_OK) {
+        if (failedStep_ != NULL) {
             return false;
         }
         Tcl_Obj *result = Tcl_GetObjResult(interp_);
@@ -288,6 +312,8 @@ private:
 
     Tcl_Interp *interp_;
     Tcl_Obj *expr_;
+    bool shapeOnly_;
+    const char *failedStep_;
     Stack<Tcl_Obj *, 16> values_;   /* each holds a reference */
     Stack<Tcl_Obj *, 16> ops_;      /* pending operators; NULL opens a group */
     Stack<Tcl_Size, 8> groups_;
@@ -309,13 +335,23 @@ int ZorbeEvalExpr(Tcl_Interp *interp, Tcl_Obj *expr)
      */
     Tcl_IncrRefCount(expr);
     bool ok;
+    const char *code = ZORBE_CODE_EXPR;
     {
-        Evaluator evaluator(interp, expr, n);
+        Evaluator evaluator(interp, expr, n, false);
         ok = evaluator.Run(n, elems);
+        /*
+         * An operation failed before the rest of the list was read: its
+         * code stands only if the whole list is well formed.
+         */
+        if (!ok && evaluator.FailedStep() != NULL) {
+            Evaluator shape(interp, expr, n, true);
+            if (shape.Run(n, elems)) {
+                code = evaluator.FailedStep();
+            }
+        }
     }
     if (!ok) {
-        ZorbeSetErrorCode(interp, ZORBE_CODE_EXPR,
-                "Syntax error in expression '%O'", expr);
+        ZorbeSetErrorCode(interp, code, "Syntax error in expression '%O'", expr);
     }
     Tcl_DecrRefCount(expr);
     return ok ? 0 : 1;
