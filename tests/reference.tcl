@@ -2,10 +2,18 @@
 # messages of the three-argument form, Tcl's own expr for the arithmetic,
 # and the reduction rules of expression mode followed step by step.  Used
 # by the random and differential tests and by the fuzzer.  Each procedure
-# returns {code result}.
+# returns {code result} and leaves the errorCode of a failure in
+# ::ref::errorcode (empty after a success).
 
 namespace eval ::ref {
     variable operators {+ - * / < > <= >= == !=}
+    variable errorcode {}
+}
+
+# A failure with its message and errorCode.
+proc ::ref::fail {msg code} {
+    variable errorcode $code
+    list 1 $msg
 }
 
 # The number of bytes Tcl_GetStringFromObj hands out for a string, which
@@ -39,16 +47,17 @@ proc ::ref::split10 {s} {
 # The three-argument form: value1 operand value2 as written.
 proc ::ref::zorbe3 {a written b} {
     variable operators
+    variable errorcode {}
     # Tcl's own operator lookup: unique abbreviations, exact match first.
-    if {[catch {tcl::prefix match -message operand $operators $written} op]} {
-        return [list 1 $op]
+    if {[catch {tcl::prefix match -message operand $operators $written} op opts]} {
+        return [fail $op [dict get $opts -errorcode]]
     }
     set words "$a $written $b"
     if {[bytelength $a] > 1023 || [bytelength $b] > 1023} {
-        return [list 1 "Value too long in expression '$words'"]
+        return [fail "Value too long in expression '$words'" {DUZEROR VALUE TOOLONG}]
     }
     if {![regexp {^[+-]?[0-9]+$} $a] || ![regexp {^[+-]?[0-9]+$} $b]} {
-        return [list 1 "Syntax error in expression '$words'"]
+        return [fail "Syntax error in expression '$words'" {DUZEROR VALUE SYNTAX}]
     }
     lassign [split10 $a] na da
     lassign [split10 $b] nb db
@@ -60,19 +69,19 @@ proc ::ref::zorbe3 {a written b} {
     switch -- $op {
         + - - {
             if {$la >= 1023 || $lb >= 1023} {
-                return [list 1 "Result too long in expression '$words'"]
+                return [fail "Result too long in expression '$words'" {ARITH IOVERFLOW {result too long}}]
             }
             return [list 0 [expr "\$x $op \$y"]]
         }
         * {
             if {$la + $lb >= 1024} {
-                return [list 1 "Result too long in expression '$words'"]
+                return [fail "Result too long in expression '$words'" {ARITH IOVERFLOW {result too long}}]
             }
             return [list 0 [expr {$x * $y}]]
         }
         / {
             if {$db eq "0"} {
-                return [list 1 "Division by in expression '$words'"]
+                return [fail "Division by in expression '$words'" {ARITH DIVZERO {divide by zero}}]
             }
             # expr rounds toward minus infinity; zorbe truncates toward zero.
             set q [expr {abs($x) / abs($y)}]
@@ -85,12 +94,32 @@ proc ::ref::zorbe3 {a written b} {
 }
 
 # Expression mode on one argument.  Leaves in ::ref::steps the number of
-# reductions that succeeded, so that tests can tell a late failure.
+# reductions that succeeded.  The errorCode of a failure is that of a
+# failed step when the expression is well formed, else DUZEROR EXPR SYNTAX.
 proc ::ref::zorbeExpr {e} {
-    variable steps 0
-    if {[catch {list ( {*}$e )} work]} {
-        return [list 1 $work]
+    variable errorcode {}
+    if {[catch {list ( {*}$e )} work opts]} {
+        return [fail $work [dict get $opts -errorcode]]
     }
+    lassign [reduce $work] code value
+    if {!$code} {
+        return [list 0 $value]
+    }
+    variable steps
+    set done $steps
+    if {[lindex [reduce [shape $work]] 0]} {
+        set code {DUZEROR EXPR SYNTAX}
+    } else {
+        set code [firstFailure $e]
+    }
+    set steps $done
+    fail "Syntax error in expression '$e'" $code
+}
+
+# The reduction rules step by step on the working list: {0 answer}, or
+# {1 {}} when no step is possible or a step fails.
+proc ::ref::reduce {work} {
+    variable steps 0
     set levels {{* /} {+ -} {< > <= >= == !=}}
     while 1 {
         if {[llength $work] == 1} {
@@ -135,5 +164,93 @@ proc ::ref::zorbeExpr {e} {
         set work [lreplace $work $k-1 $k+1 $value]
         incr steps
     }
-    list 1 "Syntax error in expression '$e'"
+    list 1 {}
+}
+
+# The working list's shape: every value 0 and "/" made "*", so that no
+# step can fail and the reductions succeed exactly when it is well formed.
+proc ::ref::shape {work} {
+    variable operators
+    lmap x $work {
+        if {$x eq "/"} {
+            string cat *
+        } elseif {$x in $operators || $x in {( )}} {
+            set x
+        } else {
+            string cat 0
+        }
+    }
+}
+
+# The errorCode of a well-formed expression that fails, from evaluating it
+# as expr orders the work: an operator's left operand, its right operand,
+# then the operator.  Each group becomes one item; a group of one item is
+# that item, operator or value.
+proc ::ref::items {tokens} {
+    variable operators
+    set out {}
+    set depth 0
+    foreach t $tokens {
+        if {$depth > 0} {
+            if {$t eq "("} {
+                incr depth
+            } elseif {$t eq ")"} {
+                incr depth -1
+            }
+            if {$depth > 0} {
+                lappend inner $t
+                continue
+            }
+            set sub [items $inner]
+            lappend out [expr {[llength $sub] == 1 ? [lindex $sub 0] : [list group $sub]}]
+        } elseif {$t eq "("} {
+            set depth 1
+            set inner {}
+        } elseif {$t in $operators} {
+            lappend out [list op $t]
+        } else {
+            lappend out [list value $t]
+        }
+    }
+    return $out
+}
+
+# The value of a well-formed item list at precedence level 3 (comparisons)
+# down to 0 (a single item); a failed step raises its errorCode.
+proc ::ref::evalItems {items {level 3}} {
+    if {$level == 0} {
+        lassign [lindex $items 0] kind x
+        return [expr {$kind eq "group" ? [evalItems $x] : $x}]
+    }
+    set ops [lindex {{} {* /} {+ -} {< > <= >= == !=}} $level]
+    set parts {}
+    set between {}
+    set part {}
+    foreach item $items {
+        if {[lindex $item 0] eq "op" && [lindex $item 1] in $ops} {
+            lappend parts $part
+            lappend between [lindex $item 1]
+            set part {}
+        } else {
+            lappend part $item
+        }
+    }
+    lappend parts $part
+    set acc [evalItems [lindex $parts 0] [expr {$level - 1}]]
+    foreach op $between part [lrange $parts 1 end] {
+        set b [evalItems $part [expr {$level - 1}]]
+        lassign [zorbe3 $acc $op $b] code acc
+        if {$code} {
+            variable errorcode
+            return -code error $errorcode
+        }
+    }
+    return $acc
+}
+
+proc ::ref::firstFailure {e} {
+    if {[catch {evalItems [items $e]} code]} {
+        return $code
+    }
+    return "no step fails"
 }
