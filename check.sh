@@ -17,6 +17,8 @@
 #       assertions, so that broken preconditions run their release paths);
 #    d. the libFuzzer target (clang) for a bounded time, sanitizers on, as
 #       the CTest test fuzz of a -DDUZEROR_FUZZ=ON build;
+#    e. (before d) every step of the bench target once, in its quick mode:
+#       each must run and agree with expr and GMP; nothing is timed;
 # 2. fresh-machine leg: tests/fresh_machine.sh, the README's first command
 #    and the install in a minimal Debian 12 root with only g++ cmake make
 #    tcl-dev git;
@@ -75,6 +77,12 @@ native_leg() {
     -DDUZEROR_BENCH=OFF "${strict[@]}"
   cmake --build out-asan -j "$jobs"
   ctest --test-dir out-asan --output-on-failure -j "$jobs"
+  leg_end
+
+  # The bench target's steps, once each with no time budget, so that a
+  # broken step shows here; its figures are not looked at.
+  leg_start "1e. bench steps once each (bench_quick)"
+  cmake --build out --target bench_quick
   leg_end
 
   if [ "$fuzz_seconds" -le 0 ]; then

@@ -1,8 +1,9 @@
 # expr/zorbe against digit count, one line per operator, both axes log
 # scale; made by the bench target from bench.tcl's -data file.
-#   gnuplot -e "data='expr_zorbe.dat'; out='expr_zorbe.svg'" expr_zorbe.gp
+#   gnuplot -c expr_zorbe.gp expr_zorbe.dat expr_zorbe.svg
+data = ARG1
 set terminal svg size 760,480 dynamic font "sans,12"
-set output out
+set output ARG2
 set logscale xy
 set xrange [0.8:1300]
 set xlabel "digits of each operand (of the dividend for /; divisor half as long)"
