@@ -17,7 +17,9 @@
 #      temporary prefix and check, from tclsh8.6 and tclsh9.0, package
 #      require and computations (tests/installed.tcl), directly and in a
 #      safe interpreter, each loading its own binary from the shared folder
-#      and refusing the other's.
+#      and refusing the other's;
+#   3. install each build alone and check that the other Tcl's package
+#      require says "can't find package duZeror".
 # TCL9_VERSION and TCL8_VERSION (default 9.0 and 8.6) choose other versions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,4 +60,14 @@ done
 echo "== both builds installed into one folder, used from tclsh$tcl8 and tclsh$tcl9"
 tests/install_test.sh out-tcl8 "$(command -v "tclsh$tcl8")" out-tcl9 "$(command -v "tclsh$tcl9")" \
   || fail "the shared install does not work from tclsh$tcl8 and tclsh$tcl9"
+echo "== one build installed alone: the other Tcl finds no duZeror"
+for pair in "8:tclsh$tcl9" "9:tclsh$tcl8"; do
+  only=$log/only${pair%%:*}
+  cmake --install "out-tcl${pair%%:*}" --prefix "$only" >/dev/null
+  folder=$(dirname "$(find "$only" -path '*/duZeror1.0/pkgIndex.tcl')")
+  got=$(cd "$log" && echo 'puts [list [catch {package require duZeror} m] $m]' |
+        env -u DUZEROR_LIBRARY TCLLIBPATH="$(dirname "$folder")" "${pair#*:}")
+  [ "$got" = "1 {can't find package duZeror}" ] \
+    || fail "only the Tcl ${pair%%:*} build installed: ${pair#*:} says: $got"
+done
 echo "== Tcl $tcl9 and Tcl $tcl8 legs passed"
