@@ -147,11 +147,9 @@ class Evaluator {
 public:
     /*
      * n elements push at most n values and n operators or group marks,
-     * and open at most n groups besides the list's own.
-     */
-    /*
-     * With shapeOnly no operation runs: each one leaves its left operand
-     * as its value, so that Run tells only whether the list is well formed.
+     * and open at most n groups besides the list's own.  With shapeOnly
+     * no operation runs: each leaves its left operand as its value, so
+     * that Run tells only whether the list is well formed.
      */
     Evaluator(Tcl_Interp *interp, Tcl_Obj *expr, Tcl_Size n, bool shapeOnly)
         : interp_(interp), expr_(expr), shapeOnly_(shapeOnly), failedStep_(NULL),
@@ -335,19 +333,22 @@ int ZorbeEvalExpr(Tcl_Interp *interp, Tcl_Obj *expr)
      */
     Tcl_IncrRefCount(expr);
     bool ok;
-    const char *code = ZORBE_CODE_EXPR;
+    const char *failedStep;
     {
         Evaluator evaluator(interp, expr, n, false);
         ok = evaluator.Run(n, elems);
-        /*
-         * An operation failed before the rest of the list was read: its
-         * code stands only if the whole list is well formed.
-         */
-        if (!ok && evaluator.FailedStep() != NULL) {
-            Evaluator shape(interp, expr, n, true);
-            if (shape.Run(n, elems)) {
-                code = evaluator.FailedStep();
-            }
+        failedStep = evaluator.FailedStep();
+    }
+    /*
+     * An operation that failed stopped the pass, perhaps before the rest
+     * of the list was read: its code stands only if the whole list is
+     * well formed.
+     */
+    const char *code = ZORBE_CODE_EXPR;
+    if (!ok && failedStep != NULL) {
+        Evaluator shape(interp, expr, n, true);
+        if (shape.Run(n, elems)) {
+            code = failedStep;
         }
     }
     if (!ok) {
