@@ -13,8 +13,6 @@
 namespace {
 
 const int kCap = DECNUM_MAX_DIGITS;
-/* Zeros kept on either side of the division's runs, for whole blocks. */
-const int kPad = 32;
 
 inline int Clamp(int c) { return (c > 0) - (c < 0); }
 
@@ -52,16 +50,6 @@ inline void SkipZeros(const char **p, int *n)
         ++*p;
         --*n;
     }
-}
-
-/* The value of the n (at most 3) digits at p. */
-inline int Lead(const char *p, int n)
-{
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        v = v * 10 + (p[i] - '0');
-    }
-    return v;
 }
 
 } // namespace
@@ -106,7 +94,7 @@ int DecNumParseBytes(const char *text, size_t length, DecNum *out)
         for (size_t i = 0; i < n; ++i) {
             out->digits[i] = p[i];
         }
-    } else if (DecNumCopyDigits(out->digits, p, (int) n) != 0) {
+    } else if (decnumKernels->copyDigits(out->digits, p, (int) n) != 0) {
         /* Copied and checked in one pass; the record's digits may now
          * hold the refused text, which no caller reads. */
         return 1;
@@ -250,7 +238,7 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     for (int j = 0; j < ly; ++j) {
         yv[j] = (uint8_t) (y->digits[ly - 1 - j] - '0');
     }
-    DecNumMulColumns(xv, lx, yv, ly, col);
+    decnumKernels->mulColumns(xv, lx, yv, ly, col);
 
     /*
      * The carry pass, in four chains run side by side: each quarter of
@@ -290,128 +278,68 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     Store(out, p, n);
 }
 
+namespace {
+
+/*
+ * Short division by a one-digit divisor d: the remainder is a single
+ * digit, each dividend digit brought down makes it at most two, and the
+ * quotient digit is their quotient by d, taken as a multiplication by a
+ * reciprocal (exact: with M = ceil(2^32 / d), t M / 2^32 exceeds t / d by
+ * less than t / 2^32, far below the 1 / d by which t / d falls short of
+ * the next integer).  Writes all la quotient digits.
+ */
+void DivByDigit(const char *a, int la, const char *b, char *quot)
+{
+    const uint32_t d = (uint32_t) (b[0] - '0');
+    const uint64_t inv = ((1ull << 32) + d - 1) / d;
+    uint32_t r = 0;
+    for (int i = 0; i < la; ++i) {
+        const uint32_t t = r * 10 + (uint32_t) (a[i] - '0');
+        const uint32_t q = (uint32_t) ((t * inv) >> 32);
+        r = t - q * d;
+        quot[i] = (char) ('0' + q);
+    }
+}
+
+} // namespace
+
 void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
 {
-    if (b->len == 0 || b->digits[0] == '0') {
+    const int la = a->len;
+    const int lb = b->len;
+    if (lb == 0 || b->digits[0] == '0') {
         assert(!"DecNumDivMag: division by zero");
         Store(out, "0", 1);
         return;
     }
-    if (b->len == 1) {
-        /*
-         * Short division by a one-digit divisor d: the remainder is a
-         * single digit, each dividend digit brought down makes it at most
-         * two, and the quotient digit is their quotient by d, taken as a
-         * multiplication by a reciprocal (exact here, as argued for
-         * DecNumColumnEstimate in kernels.h).
-         */
-        const uint32_t d = (uint32_t) (b->digits[0] - '0');
-        const uint64_t inv = ((1ull << 32) + d - 1) / d;
-        char quot[kCap + 1];
-        uint32_t r = 0;
-        for (int i = 0; i < a->len; ++i) {
-            const uint32_t t = r * 10 + (uint32_t) (a->digits[i] - '0');
-            const uint32_t q = (uint32_t) ((t * inv) >> 32);
-            r = t - q * d;
-            quot[i] = (char) ('0' + q);
-        }
-        const char *p = quot;
-        int n = a->len;
-        SkipZeros(&p, &n);
-        Store(out, p, n);
-        return;
-    }
-
-    if (a->len < b->len) {
+    if (la < lb) {
         Store(out, "0", 1);             /* fewer digits than the divisor */
         return;
     }
-    if (b->len <= 127) {
-        /* A divisor that fits a few machine words or registers with its
-         * remainder.  The first lb - 1 quotient digits are zeros, not
-         * written; at most one more follows them. */
-        char quot[kCap + 1];
-        if (DecNumDivWindow(a->digits, a->len, b->digits, b->len, quot)) {
-            const char *p = quot + b->len - 1;
-            int n = a->len - b->len + 1;
-            SkipZeros(&p, &n);
-            Store(out, p, n);
-            return;
-        }
-    }
-
     /*
-     * The long division works on column runs (kernels.h): digit values,
-     * least significant column first, so that the kernels take 32
-     * columns at a time without turning digits round or removing the
-     * ASCII bias.  Only the quotient digits come out most significant
-     * first, as ASCII.
-     *
-     * The divisor's multiples 1 to 9, made once by repeated addition.  A
-     * row holds up to 1024 columns (nine times a divisor of 1023 digits
-     * fits as well), with kPad zeros below and zeros above, as the
-     * subtraction reads them.
+     * The strategy by divisor length (kernels.h has their contracts):
+     * - one digit: the remainder is one digit, no multiples to make;
+     * - 2 to 15 digits: the remainder fits one or two 64-bit words with
+     *   the divisor's multiples, and each digit is one short chain;
+     * - 16 to 127: it fits up to four AVX2 registers (the portable table
+     *   runs the column division here);
+     * - 128 and more: the remainder outgrows the registers and stays in
+     *   memory as a column run, one pass over it per quotient digit.
+     * Each writes the quotient digits from place lb - 1 on (the ones
+     * before are zeros); at most one more zero follows them.
      */
-    const int lb = b->len;
-    const int kRow = kPad + kCap + 1 + 2 * kPad;
-    alignas(32) uint8_t room[10][kRow];
-    const uint8_t *mult[10];
-    memset(room[1], 0, sizeof room[1]);
-    DecNumToColumns(room[1] + kPad, b->digits, lb);
-    mult[1] = room[1] + kPad;
-    for (int k = 2; k <= 9; ++k) {
-        uint8_t *row = room[k] + kPad;
-        memset(room[k], 0, kPad);
-        memset(row + lb + 1, 0, (size_t) (kRow - kPad - lb - 1));
-        /* The blocks reach column lb (the one the sum may grow into)
-         * and write zeros above it, which the memset above covers. */
-        DecNumAddColumns(row, mult[k - 1], mult[1], lb + 1);
-        mult[k] = row;
-    }
-
-    /* Each quotient digit estimated from the leading digits (kernels.h;
-     * the short division above takes one-digit divisors). */
-    DecNumColumnEstimate estimate;
-    estimate.Prepare((uint32_t) Lead(b->digits, 2), lb);
-
-    /*
-     * The dividend is copied in whole as a column run, so that bringing
-     * down its next digit moves the low end of the remainder by one
-     * column and nothing is ever shifted: after dividend digit p (counted
-     * from the most significant, as the quotient digits are), the
-     * remainder is the lb + 1 columns from column la - 1 - p up.  Above
-     * them are zeros: digits used up, and the room above the dividend,
-     * which the first remainders and the subtraction read.  A remainder
-     * of fixed width needs no tracking of its leading zeros, and the
-     * loop takes the same path for every digit.
-     */
-    const int la = a->len;
-    alignas(32) uint8_t remRoom[kPad + kCap + 1 + 2 * kPad];
-    uint8_t *rem = remRoom + kPad;
-    memset(remRoom, 0, sizeof remRoom);
-    DecNumToColumns(rem, a->digits, la);
     char quot[kCap + 1];
-
-    /* The first lb - 1 digits are below the divisor: quotient zeros,
-     * neither written nor skipped one by one (the dividend has at least
-     * lb digits here). */
-    int pos = lb - 1;
-    /* The AVX2 build runs the loop below in kernels.cpp, with the
-     * subtraction in line instead of a call per digit. */
-    if (DecNumDivColumns(rem, la, lb, mult, quot)) {
-        pos = la;
-    }
-    for (; pos < la; ++pos) {
-        const int lo = la - 1 - pos;
-        const int q = estimate.Digit(rem, lo, lb, mult);
-        quot[pos] = (char) ('0' + q);
-        if (q != 0) {
-            DecNumSubColumns(rem, lo, lb + 1, mult[q]);
-        }
-    }
-    /* At most one more zero after the lb - 1. */
     const char *p = quot + lb - 1;
     int n = la - lb + 1;
+    if (lb == 1) {
+        DivByDigit(a->digits, la, b->digits, quot);
+    } else if (lb <= 15) {
+        decnumKernels->divWords(a->digits, la, b->digits, lb, quot);
+    } else if (lb <= 127) {
+        decnumKernels->divRegisters(a->digits, la, b->digits, lb, quot);
+    } else {
+        decnumKernels->divColumns(a->digits, la, b->digits, lb, quot);
+    }
     SkipZeros(&p, &n);
     Store(out, p, n);
 }

@@ -1,137 +1,126 @@
 /*
  * kernels.h --
  *
- *	The inner loops of the number core: digit-run addition and
- *	subtraction and the column sums of a product.  Each has a portable
- *	version and, on x86-64 built with DUZEROR_SIMD, an AVX2 version that
- *	the loader picks when the processor has AVX2.  Internal to decnum/.
+ *	The inner loops of the number core and the table that picks them.
+ *	Each kernel has a portable version (plain C++, any byte order) and,
+ *	where AVX2 pays, an AVX2 version; they live side by side in
+ *	decnum/kernels/, one file per operation.  Internal to decnum/.
+ *
+ *	Dispatch: one table of function pointers, DecNumKernels.  The active
+ *	table starts as the portable one (a constant, so it is in force before
+ *	any code of the library runs) and is switched to the AVX2 one by a
+ *	static initialiser of decnum/kernels/table.cpp when the library loads,
+ *	if __builtin_cpu_supports("avx2") says the processor has it.  The AVX2
+ *	versions are compiled with __attribute__((target("avx2"))), so they
+ *	need no special flags and no loader support (no ifunc): every object
+ *	format and every platform gets the same mechanism.  They exist only
+ *	with DUZEROR_SIMD on x86-64 with GCC or Clang; elsewhere (another
+ *	processor, MSVC, DUZEROR_SIMD=OFF) only the portable table is built.
  */
 
 #ifndef DUZEROR_DECNUM_KERNELS_H
 #define DUZEROR_DECNUM_KERNELS_H
 
 #include <stdint.h>
-#include <string.h>
 
-/*
- * Subtracts the digit run m (lm ASCII digits) from the digit run r (lr
- * digits), right-aligned, in place.  The caller guarantees lr >= lm and
- * r >= m as numbers, so no borrow leaves the top digit.
- */
-void DecNumSubRuns(char *r, int lr, const char *m, int lm);
-
-/*
- * Column runs: digit values 0 to 9, least significant column first, the
- * working layout of the long division.
- *
- * DecNumToColumns writes the n ASCII digits at `digits` (most significant
- * first) to col as such a run, col[0] being the last digit.
- */
-void DecNumToColumns(uint8_t *col, const char *digits, int n);
-
-/*
- * out = x + y, column runs, over the columns 0 to n rounded up to a whole
- * block of 32: x and y hold zeros there past their digits, out has room
- * for it, and the sum fits (a carry out of the last block is dropped).
- */
-void DecNumAddColumns(uint8_t *out, const uint8_t *x, const uint8_t *y, int n);
-
-/*
- * r[lo, lo + n) -= m[0, n), column runs, where that part of r is at least
- * m and r holds zeros from lo + n on.  Columns of r below lo are read and
- * written back unchanged, and so are the zeros above, so the kernel may
- * take whole blocks of 32 laid on fixed places (and read a block also
- * eight columns lower, inside the one below it): r is 32-byte aligned
- * with room to lo + n + 64, and m has 32 zeros below it and zeros up to
- * n + 64.  With the blocks on the
- * same addresses from one subtraction to the next, the processor hands
- * each stored block straight to the next load of it.
- */
-void DecNumSubColumns(uint8_t *r, int lo, int n, const uint8_t *m);
-
-/*
- * The long division's digit loop on column runs, from quotient digit
- * lb - 1 to la - 1 (the ones before are zeros): rem is the dividend as a
- * column run laid out for DecNumSubColumns, mult[1] to mult[9] the
- * divisor's multiples (lb >= 2 digits), each as the subtraction reads it.
- * Writes the quotient digits to quot[lb - 1] to quot[la - 1] as ASCII and
- * returns 1, or returns 0 and writes nothing where there is no such
- * version (the portable build); the caller then runs its own loop.
- */
-int DecNumDivColumns(uint8_t *rem, int la, int lb, const uint8_t *const *mult, char *quot);
-
-/*
- * Three-way comparison of the column runs x and y of n columns each
- * (leading zeros allowed), from the most significant column down; eight
- * columns a word, where the highest differing byte decides.
- */
-inline int DecNumCompareColumns(const uint8_t *x, const uint8_t *y, int n)
-{
-    int k = n;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    for (; k >= 8; k -= 8) {
-        uint64_t u, v;
-        memcpy(&u, x + k - 8, 8);
-        memcpy(&v, y + k - 8, 8);
-        if (u != v) {
-            const int top = (63 - __builtin_clzll(u ^ v)) >> 3;
-            return x[k - 8 + top] < y[k - 8 + top] ? -1 : 1;
-        }
-    }
+#if defined(DUZEROR_SIMD) && DUZEROR_SIMD && defined(__x86_64__) && defined(__GNUC__)
+#define DECNUM_AVX2 1
+#else
+#define DECNUM_AVX2 0
 #endif
-    while (k > 0) {
-        --k;
-        if (x[k] != y[k]) {
-            return x[k] < y[k] ? -1 : 1;
-        }
-    }
-    return 0;
-}
 
 /*
- * The long division's quotient digits, estimated from the leading digits
- * as by hand: the divisor's first two digits D against the remainder's
- * top three columns R, the remainder counted as lb + 1 columns wide
- * (leading zeros included), so that R ends at the same place as D.  The
- * true digit lies between R / (D + 1) and R / D; when the divisor has
- * just the two digits, R / D is exact.  The remainder is below ten times
- * the divisor, so R is below 10 (D + 1), and with D >= 10 the two bounds
- * differ by R / (D (D + 1)) < 1: by at most one, and mostly not at all;
- * only then does one comparison with a multiple decide.
- *
- * R / D and R / (D + 1) as a multiplication and a shift: with
- * M = ceil(2^32 / D), R * M / 2^32 exceeds R / D by less than
- * R / 2^32 < 2^-22, while R / D falls short of the next integer by at
- * least 1 / D > 2^-7; so the floor is exact for R < 10^3, D < 10^2.
+ * The kernels' contracts.  Digit runs are ASCII, most significant first;
+ * digit values are 0 to 9 a byte, least significant first.
  */
-struct DecNumColumnEstimate {
-    uint64_t inv, invNext;
-    bool exact;
 
-    /* lead = D, for a divisor of lb >= 2 digits.  (Set up by a member
-     * function, not a constructor: Clang, unoptimised, calls a constructor
-     * variant it does not emit from a function built for AVX2.) */
-    inline void Prepare(uint32_t lead, int lb)
-    {
-        inv = ((1ull << 32) + lead - 1) / lead;
-        invNext = ((1ull << 32) + lead) / (lead + 1);
-        exact = (lb == 2);
-    }
+/*
+ * CopyDigits: copies the n bytes at src to dst (n >= 1; the two do not
+ * overlap) and returns 0 when every one of them is an ASCII digit, 1
+ * otherwise: the parser's check and copy in one pass over the text.
+ */
+typedef int DecNumCopyDigitsFn(char *dst, const char *src, int n);
 
-    /* The digit of the remainder that is the lb + 1 columns of the run rem
-     * from column lo up, against mult[1] to mult[9]. */
-    inline int Digit(const uint8_t *rem, int lo, int lb, const uint8_t *const *mult) const
-    {
-        const uint8_t *top = rem + lo + lb;
-        const uint64_t r = top[0] * 100u + top[-1] * 10u + top[-2];
-        int q = (int) ((r * inv) >> 32);
-        q = q > 9 ? 9 : q;
-        if (!exact && q != (int) ((r * invNext) >> 32)) {
-            q -= DecNumCompareColumns(mult[q], rem + lo, lb + 1) > 0;
-        }
-        return q;
-    }
-};
+/*
+ * AddBlocks: blocks of 32 digits, right to left, ending at op, xp and yp:
+ * out = x + y with a carry in; returns the carry out.  SubBlocks: the same
+ * for r -= m in place, ending at rp and mp, with a borrow in and out.
+ * The digit runs around the blocks are DecNumAddRuns' and DecNumSubRuns'.
+ */
+typedef int DecNumAddBlocksFn(char *op, const char *xp, const char *yp, int blocks, int carry);
+typedef int DecNumSubBlocksFn(char *rp, const char *mp, int blocks, int borrow);
+
+/*
+ * MulColumns: column sums of a product: col[k] = sum of x[i] * y[j] over
+ * i + j = k, for k < lx + ly, where x and y hold digit values, least
+ * significant first.  Requires 1 <= ly <= lx and lx + ly <= 1023, so that
+ * a column (at most 511 products of at most 81) fits 16 bits.  col has
+ * room for lx + ly + 16 entries; the entries past lx + ly are scratch.
+ */
+typedef void DecNumMulColumnsFn(const uint8_t *x, int lx, const uint8_t *y, int ly,
+                                uint16_t *col);
+
+/*
+ * The division strategies.  Each divides the la digits at a by the lb
+ * digits at b (b has no leading zero, la >= lb) and writes the quotient
+ * digits of places lb - 1 to la - 1 to quot[lb - 1] on, as ASCII; the
+ * first lb - 1 are zeros and are not written.
+ *
+ * DivWords: 2 <= lb <= 15, the remainder in one or two 64-bit words.
+ * DivRegisters: 16 <= lb <= 127, the remainder in up to four registers.
+ * DivColumns: any lb >= 2, the remainder a column run in memory.
+ *
+ * DivWords and DivRegisters read a and b in whole words of eight, up to
+ * 16 bytes past the start and past the digits even when shorter: a and
+ * b are the digit arrays of DecNum records.  DivColumns reads only the
+ * digits.
+ */
+typedef void DecNumDivFn(const char *a, int la, const char *b, int lb, char *quot);
+
+typedef struct DecNumKernels {
+    const char *name;                   /* "AVX2" or "portable" */
+    DecNumCopyDigitsFn *copyDigits;
+    DecNumAddBlocksFn *addBlocks;
+    DecNumSubBlocksFn *subBlocks;
+    DecNumMulColumnsFn *mulColumns;
+    DecNumDivFn *divWords;
+    DecNumDivFn *divRegisters;
+    DecNumDivFn *divColumns;
+} DecNumKernels;
+
+/* The table in use; read by every kernel call of the number core. */
+extern const DecNumKernels *decnumKernels;
+
+/* The portable table, and the AVX2 one (null where it is not built). */
+extern const DecNumKernels decnumPortableKernels;
+extern const DecNumKernels *const decnumAvx2Kernels;
+
+/*
+ * A hook of the number core for its tests and benchmarks, never a setting
+ * of the package: nonzero forces the portable table, zero goes back to
+ * the one chosen at load.  Not to be called while another thread uses the
+ * number core.
+ */
+void DecNumForcePortable(int force);
+
+/* True when the AVX2 table is in use (for the tests' report). */
+int DecNumSimdActive(void);
+
+/* The versions the tables are made of, one file of decnum/kernels/ each. */
+DecNumCopyDigitsFn DecNumCopyDigitsPortable;
+DecNumAddBlocksFn DecNumAddBlocksPortable;
+DecNumSubBlocksFn DecNumSubBlocksPortable;
+DecNumMulColumnsFn DecNumMulColumnsPortable;
+DecNumDivFn DecNumDivWords;             /* scalar words: one version for both */
+DecNumDivFn DecNumDivColumnsPortable;
+#if DECNUM_AVX2
+DecNumCopyDigitsFn DecNumCopyDigitsAvx2;
+DecNumAddBlocksFn DecNumAddBlocksAvx2;
+DecNumSubBlocksFn DecNumSubBlocksAvx2;
+DecNumMulColumnsFn DecNumMulColumnsAvx2;
+DecNumDivFn DecNumDivRegistersAvx2;
+DecNumDivFn DecNumDivColumnsAvx2;
+#endif
 
 /*
  * Writes the sum of the digit runs x (lx digits) and y (ly digits), with
@@ -142,37 +131,10 @@ struct DecNumColumnEstimate {
 int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly);
 
 /*
- * Column sums of a product: col[k] = sum of x[i] * y[j] over i + j = k,
- * for k < lx + ly, where x and y hold digit values 0 to 9, least
- * significant first.  Requires 1 <= ly <= lx and lx + ly <= 1023, so that
- * a column (at most 511 products of at most 81) fits 16 bits.  col has
- * room for lx + ly + 16 entries; the entries past lx + ly are scratch.
+ * Subtracts the digit run m (lm ASCII digits) from the digit run r (lr
+ * digits), right-aligned, in place.  The caller guarantees lr >= lm and
+ * r >= m as numbers, so no borrow leaves the top digit.
  */
-void DecNumMulColumns(const uint8_t *x, int lx, const uint8_t *y, int ly,
-                      uint16_t *col);
-
-/*
- * Long division by a divisor b of 2 to 127 digits (lb of them, no leading
- * zero) with the remainder kept in machine words or registers, eight or 32
- * digits apiece, and each quotient digit counted from the remainder's three
- * leading columns: for la >= lb, writes the quotient digits of a / b from
- * place lb - 1 to la - 1 to quot[lb - 1] on (the first lb - 1 are zeros and
- * are not written) and returns 1.  a and b are read in whole words of
- * eight, up to 16 bytes from their start even when shorter (the digit
- * arrays of DecNum records).  Returns 0 and writes nothing where there is
- * no such version (the portable build); the caller then runs its general
- * loop.
- */
-int DecNumDivWindow(const char *a, int la, const char *b, int lb, char *quot);
-
-/*
- * Copies the n bytes at src to dst (n >= 1; the two do not overlap) and
- * returns 0 when every one of them is an ASCII digit, 1 otherwise: the
- * parser's check and copy in one pass over the text.
- */
-int DecNumCopyDigits(char *dst, const char *src, int n);
-
-/* True when the AVX2 versions are in use (for the tests' report). */
-int DecNumSimdActive(void);
+void DecNumSubRuns(char *r, int lr, const char *m, int lm);
 
 #endif /* DUZEROR_DECNUM_KERNELS_H */

@@ -1,4 +1,5 @@
-// The number core checked against GMP as an independent oracle.
+// The number core checked against GMP as an independent oracle, over each
+// of its kernel tables, and its two tables checked against each other.
 
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -112,7 +113,29 @@ unsigned Seed()
     return seed;
 }
 
-TEST(Parse, NormalFormAndSign)
+// Every test of a suite below runs on each kernel table: the one chosen
+// when the library loaded ("chosen") and, forced through the number
+// core's hook, the portable one ("portable").  Where the chosen table is
+// the portable one, both runs take the portable path.
+class Tables : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { DecNumForcePortable(GetParam()); }
+    void TearDown() override { DecNumForcePortable(0); }
+};
+class Parse : public Tables {};
+class Magnitude : public Tables {};
+class Kernels : public Tables {};
+
+std::string TableName(const ::testing::TestParamInfo<bool> &info)
+{
+    return info.param ? "portable" : "chosen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Parse, ::testing::Values(false, true), TableName);
+INSTANTIATE_TEST_SUITE_P(Table, Magnitude, ::testing::Values(false, true), TableName);
+INSTANTIATE_TEST_SUITE_P(Table, Kernels, ::testing::Values(false, true), TableName);
+
+TEST_P(Parse, NormalFormAndSign)
 {
     struct Case { const char *text; const char *digits; int negative; };
     const Case cases[] = {
@@ -129,7 +152,7 @@ TEST(Parse, NormalFormAndSign)
     }
 }
 
-TEST(Parse, Rejects)
+TEST_P(Parse, Rejects)
 {
     const char *bad[] = {"", "+", "-", " 5", "5 ", "--5", "+-5", "5-", "1e3",
                          "1.0", "0x10", "abc", "12a", "\xc3\xa9", "1\x80",
@@ -146,7 +169,7 @@ TEST(Parse, Rejects)
 // the start, in the middle or at the end of texts of block lengths and
 // the lengths around them, including the last block that overlaps the one
 // before it, is found; texts without one are copied exactly.
-TEST(Parse, OneWrongByteInALongText)
+TEST_P(Parse, OneWrongByteInALongText)
 {
     // Up to 160 bytes, the wrong byte at every place, so in each kind of
     // block (pairs, a single one, the overlapping last); beyond, at its ends.
@@ -183,7 +206,7 @@ TEST(Parse, OneWrongByteInALongText)
     }
 }
 
-TEST(Parse, LengthLimit)
+TEST_P(Parse, LengthLimit)
 {
     DecNum n;
     EXPECT_EQ(DecNumParse(Nines(1023).c_str(), &n), 0);
@@ -195,7 +218,7 @@ TEST(Parse, LengthLimit)
     EXPECT_EQ(DecNumParse(("-" + Nines(5000)).c_str(), &n), 1);
 }
 
-TEST(Parse, CountedBytes)
+TEST_P(Parse, CountedBytes)
 {
     // The counted form takes every byte as part of the text: a NUL byte is
     // not a digit, wherever it is.
@@ -242,7 +265,7 @@ TEST(Compare, SignedAndMagnitude)
     }
 }
 
-TEST(Magnitude, Tables)
+TEST_P(Magnitude, Tables)
 {
     const char *add[][2] = {{"99", "1"}, {"0", "0"}, {"1", "99"}, {"0", "5"},
                             {"999", "999"}, {"5", "0"}, {"123456789", "987654321"}};
@@ -290,7 +313,7 @@ TEST(Magnitude, Tables)
     CheckOp(DecNumDivMag, '/', "1" + std::string(1022, '0'), Nines(1022));
 }
 
-TEST(Magnitude, RandomAgainstGmp)
+TEST_P(Magnitude, RandomAgainstGmp)
 {
     std::mt19937_64 rng(Seed());
     for (int n = 1; n <= 1023; ++n) {
@@ -327,17 +350,23 @@ TEST(Magnitude, RandomAgainstGmp)
     }
 }
 
-// Which kernels run: with AVX2 built in and present, the AVX2 ones must be
-// the ones under test here (the portable ones are tested by a build with
-// DUZEROR_SIMD=OFF).
-TEST(Kernels, Chosen)
+// Which table runs: with AVX2 built in and present, the AVX2 one is chosen
+// at load; the hook forces the portable one and goes back.
+TEST(KernelTables, Chosen)
 {
-    std::printf("kernels: %s\n", DecNumSimdActive() ? "AVX2" : "portable");
-#if defined(DUZEROR_SIMD) && defined(__x86_64__)
-    EXPECT_EQ(DecNumSimdActive(), __builtin_cpu_supports("avx2") ? 1 : 0);
-#else
-    EXPECT_EQ(DecNumSimdActive(), 0);
+    std::printf("kernels chosen at load: %s\n", decnumKernels->name);
+    const bool avx2 = decnumAvx2Kernels != nullptr
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+                      && __builtin_cpu_supports("avx2")
 #endif
+        ;
+    EXPECT_EQ(DecNumSimdActive(), avx2 ? 1 : 0);
+    EXPECT_EQ(decnumKernels, avx2 ? decnumAvx2Kernels : &decnumPortableKernels);
+    DecNumForcePortable(1);
+    EXPECT_EQ(DecNumSimdActive(), 0);
+    EXPECT_EQ(decnumKernels, &decnumPortableKernels);
+    DecNumForcePortable(0);
+    EXPECT_EQ(DecNumSimdActive(), avx2 ? 1 : 0);
 }
 
 // Lengths at the edges of the kernels' blocks: 8-digit words, 16-column
@@ -346,7 +375,7 @@ const int kEdges[] = {1,  2,  7,  8,  9,  15, 16, 17, 31,  32,  33,  47,  48,  6
                       64, 65, 95, 96, 97, 127, 128, 129, 255, 256, 257, 510, 511, 512,
                       513, 1021, 1022, 1023};
 
-TEST(Kernels, AdditionAndSubtractionAtBlockEdges)
+TEST_P(Kernels, AdditionAndSubtractionAtBlockEdges)
 {
     std::mt19937_64 rng(Seed());
     for (int n : kEdges) {
@@ -375,7 +404,7 @@ TEST(Kernels, AdditionAndSubtractionAtBlockEdges)
     }
 }
 
-TEST(Kernels, ProductsAtBlockEdges)
+TEST_P(Kernels, ProductsAtBlockEdges)
 {
     std::mt19937_64 rng(Seed());
     for (int n : kEdges) {
@@ -392,7 +421,7 @@ TEST(Kernels, ProductsAtBlockEdges)
     CheckOp(DecNumMulMag, '*', Nines(511), Nines(512));
 }
 
-TEST(Kernels, DivisorsOfEveryLength)
+TEST_P(Kernels, DivisorsOfEveryLength)
 {
     std::mt19937_64 rng(Seed());
     for (int m = 1; m <= 1023; ++m) {
@@ -421,7 +450,7 @@ TEST(Kernels, DivisorsOfEveryLength)
 // one or two values (and dividends that are a multiple of the divisor
 // give or take one) make such runs at every lane and block offset; the
 // divisions here meet dozens of them each.
-TEST(Kernels, LongDivisorsWithEqualRuns)
+TEST_P(Kernels, LongDivisorsWithEqualRuns)
 {
     std::mt19937_64 rng(Seed());
     const char *alphabets[] = {"0", "9", "09", "19", "01", "5", "45", "0189"};
@@ -454,7 +483,7 @@ TEST(Kernels, LongDivisorsWithEqualRuns)
 // (lb - 1 of them, or all la when the dividend is shorter), leaving the
 // digit loop one quotient digit, none or two.  b itself and its
 // neighbours make quotients of 1 and 0 on both sides of the tie.
-TEST(Kernels, LongDivisorsWithShortDividends)
+TEST_P(Kernels, LongDivisorsWithShortDividends)
 {
     std::mt19937_64 rng(Seed());
     for (int m : {128, 129, 255, 500, 511, 512, 1000, 1022, 1023}) {
@@ -486,7 +515,7 @@ TEST(Kernels, LongDivisorsWithShortDividends)
 // (zeros) while column 0 borrows; its remainder b - 2 is so close to b
 // that a borrow left out makes it b or more, and the u steps after it
 // (u >= 2, which also moves that step's window off column 0) go wrong.
-TEST(Kernels, LongDivisionBorrowRunsAtEveryColumn)
+TEST_P(Kernels, LongDivisionBorrowRunsAtEveryColumn)
 {
     std::mt19937_64 rng(Seed());
     for (int m : {128, 159, 160, 161, 255, 256, 500, 512, 1000, 1015}) {
@@ -506,7 +535,7 @@ TEST(Kernels, LongDivisionBorrowRunsAtEveryColumn)
 // divisor's length, where the first quotient digits are zeros; leading
 // digits where the estimate's two bounds differ; and a quotient of nines
 // with the largest remainder, so that each step keeps the larger bound.
-TEST(Kernels, ShortDivisorsInRegisters)
+TEST_P(Kernels, ShortDivisorsInRegisters)
 {
     std::mt19937_64 rng(Seed());
     for (int m : {2, 3, 8, 9, 15, 16, 17, 23, 24, 30, 31, 32, 33, 62, 63, 64, 95, 96,
@@ -533,7 +562,7 @@ TEST(Kernels, ShortDivisorsInRegisters)
 // make quotient digits whose leading columns equal those of the multiple
 // while its lower columns are the larger: the digit must come out one
 // lower.  Dividends as short as the divisor and one digit longer.
-TEST(Kernels, RegisterDivisionTiesAndEdges)
+TEST_P(Kernels, RegisterDivisionTiesAndEdges)
 {
     std::mt19937_64 rng(Seed());
     for (int m = 2; m <= 129; ++m) {
@@ -563,7 +592,7 @@ TEST(Kernels, RegisterDivisionTiesAndEdges)
 // with tails of zeros (the divisor as close to E as it gets) and of nines
 // (as far), at lengths that reach the words and the registers alike.
 // Dividends of Q b - 1 and Q b + b - 1 put the remainder at its extremes.
-TEST(Kernels, RegisterDivisionEveryLeadingDigits)
+TEST_P(Kernels, RegisterDivisionEveryLeadingDigits)
 {
     std::mt19937_64 rng(Seed());
     for (int e = 10; e <= 999; ++e) {
@@ -586,7 +615,7 @@ TEST(Kernels, RegisterDivisionEveryLeadingDigits)
 // '0', above '9' and '0' itself before parsing, for every divisor that
 // fits the words and dividends from as long as the divisor to one word
 // longer than the window.
-TEST(Kernels, RegisterDivisionIgnoresBytesAfterTheDigits)
+TEST_P(Kernels, RegisterDivisionIgnoresBytesAfterTheDigits)
 {
     std::mt19937_64 rng(Seed());
     for (int fill : {0x00, 0x01, 0x2F, 0x30, 0x39, 0x3A, 0xFF}) {  // '0' - 1 to '9' + 1
@@ -615,7 +644,7 @@ TEST(Kernels, RegisterDivisionIgnoresBytesAfterTheDigits)
 // dividends Q b - 1 and Q b + b - 1 give remainders with a run of nines or
 // zeros from column c up, at every place relative to the register edges,
 // for lengths at each edge of the register count.
-TEST(Kernels, RegisterDivisionBorrowsAtEveryColumn)
+TEST_P(Kernels, RegisterDivisionBorrowsAtEveryColumn)
 {
     std::mt19937_64 rng(Seed());
     for (int m : {16, 17, 31, 32, 33, 63, 64, 65, 95, 96, 97, 126, 127}) {
@@ -627,6 +656,91 @@ TEST(Kernels, RegisterDivisionBorrowsAtEveryColumn)
             CheckOp(DecNumDivMag, '/', Gmp(qb, '-', "1"), b);
             CheckOp(DecNumDivMag, '/', Gmp(Gmp(qb, '+', b), '-', "1"), b);
             CheckOp(DecNumDivMag, '/', Gmp(Nines(m + 40), '-', b), b);
+        }
+    }
+}
+
+// Digits drawn from a few values only (runs of nines and zeros above all),
+// where carries, borrows and equal columns are most common; never a
+// leading zero.
+std::string Structured(std::mt19937_64 &rng, int n)
+{
+    const char *alphabets[] = {"09", "9", "0", "019", "90", "0123456789"};
+    const std::string al = alphabets[rng() % 6];
+    std::string s(n, '0');
+    for (auto &c : s) {
+        c = al[rng() % al.size()];
+    }
+    s[0] = s[0] == '0' ? '1' : s[0];
+    return s;
+}
+
+// The quotient digits of a / b from place lb - 1 on, from one strategy.
+std::string Quotient(DecNumDivFn *fn, const DecNum &a, const DecNum &b)
+{
+    char quot[DECNUM_MAX_DIGITS + 1];
+    fn(a.digits, a.len, b.digits, b.len, quot);
+    return std::string(quot + b.len - 1, quot + a.len);
+}
+
+// The two tables against each other, on random and structured operands,
+// and each division strategy against the column division (which takes
+// any divisor length), for every divisor length from 2 to 1023 with
+// remainders of 0, just above it and just below the divisor.  No oracle is
+// needed here: the two tables and the strategies share no kernel code.
+TEST(KernelTables, AgreeWithEachOther)
+{
+    if (decnumKernels == &decnumPortableKernels) {
+        GTEST_SKIP() << "only the portable table here: nothing to compare";
+    }
+    std::mt19937_64 rng(Seed());
+    const DecNumKernels *tables[] = {decnumKernels, &decnumPortableKernels};
+    auto both = [](MagFn fn, const std::string &a, const std::string &b) {
+        const DecNum x = Num(a), y = Num(b);
+        DecNum chosen, portable;
+        fn(&x, &y, &chosen);
+        DecNumForcePortable(1);
+        fn(&x, &y, &portable);
+        DecNumForcePortable(0);
+        ASSERT_STREQ(chosen.digits, portable.digits) << a << " and " << b;
+    };
+    for (int n = 1; n <= 1023; ++n) {
+        for (int i = 0; i < 2; ++i) {
+            std::string a = i ? Structured(rng, n) : RandomDigits(rng, n);
+            std::string b = Structured(rng, 1 + (int) (rng() % n));
+            if (n <= 1022) {
+                both(DecNumAddMag, a, b);
+            }
+            both(DecNumSubMag, a, b);
+            if (n + (int) b.size() <= 1023) {
+                both(DecNumMulMag, a, b);
+            }
+            DecNum x, y;
+            ASSERT_EQ(DecNumParse(a.c_str(), &x), 0);
+            DecNumForcePortable(1);
+            ASSERT_EQ(DecNumParse(a.c_str(), &y), 0);
+            DecNumForcePortable(0);
+            ASSERT_STREQ(x.digits, y.digits);
+        }
+    }
+    for (int lb = 2; lb <= 1023; ++lb) {
+        const std::string b = lb % 2 ? Structured(rng, lb) : RandomDigits(rng, lb);
+        const std::string q = Structured(rng, 1 + (int) (rng() % (1024 - lb)));
+        const std::string qb = Gmp(q, '*', b);
+        for (const std::string &a : {RandomDigits(rng, 1023), Structured(rng, 1023), qb,
+                                     Gmp(qb, '+', "1"), Gmp(Gmp(qb, '+', b), '-', "1"),
+                                     Gmp(qb, '-', "1")}) {
+            if (a.size() > 1023 || a.size() < b.size()) {
+                continue;
+            }
+            const DecNum x = Num(a), y = Num(b);
+            const std::string want = Quotient(decnumPortableKernels.divColumns, x, y);
+            for (const DecNumKernels *t : tables) {
+                DecNumDivFn *fn = lb <= 15 ? t->divWords : lb <= 127 ? t->divRegisters
+                                                                     : t->divColumns;
+                ASSERT_EQ(Quotient(fn, x, y), want) << t->name << ": " << a << " / " << b;
+                ASSERT_EQ(Quotient(t->divColumns, x, y), want) << t->name << ": " << a << " / " << b;
+            }
         }
     }
 }

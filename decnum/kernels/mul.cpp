@@ -1,0 +1,91 @@
+/*
+ * mul.cpp --
+ *
+ *	The column sums of a product, col[k] = sum of x[i] y[j] over
+ *	i + j = k: the school method with the carries left for later (the
+ *	caller makes them once, DecNumMulMag).
+ *
+ *	Portable: one multiplier digit per pass over the multiplicand, plain
+ *	16-bit multiply-adds that the compiler vectorises.
+ *
+ *	AVX2: the school method turned around, one block of sixteen result
+ *	columns at a time kept in a register while the multiplier's digits are
+ *	multiplied in two at a time.  Column k needs
+ *	x[k - j] y[j] + x[k - j - 1] y[j + 1] from the digit pair
+ *	(y[j], y[j + 1]); so the multiplicand is laid out once as 16-bit pairs
+ *	w[k] = (x[k], x[k - 1]), and one vpmaddubsw of sixteen such pairs
+ *	against the broadcast pair (y[j], y[j + 1]) gives that sum for sixteen
+ *	columns.  Only the steps whose pairs reach the block are run.
+ *	Products are at most 162 a step and columns at most 41391, so the
+ *	signed 16-bit step and the 16-bit column never overflow.
+ */
+
+#include "decnum/kernels/words.h"
+
+void DecNumMulColumnsPortable(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
+{
+    uint16_t xv[1023];
+    for (int i = 0; i < lx; ++i) {
+        xv[i] = x[i];
+    }
+    memset(col, 0, sizeof(col[0]) * (size_t) (lx + ly));
+    for (int j = 0; j < ly; ++j) {
+        const uint16_t d = y[j];
+        if (d == 0) {
+            continue;
+        }
+        uint16_t *c = col + j;
+        for (int i = 0; i < lx; ++i) {
+            c[i] = (uint16_t) (c[i] + xv[i] * d);
+        }
+    }
+}
+
+#if DECNUM_AVX2
+
+DECNUM_WITH_AVX2 void DecNumMulColumnsAvx2(const uint8_t *x, int lx, const uint8_t *y, int ly,
+                                           uint16_t *col)
+{
+    /* w[k + kPad] = (x[k], x[k - 1]) for -kPad <= k < lx + kPad; zero
+     * outside x, so that blocks at either end read zeros. */
+    const int kPad = 17;
+    uint8_t w[2 * (1023 + 2 * kPad)];
+    uint8_t *wk = w + 2 * kPad;
+    memset(w, 0, 2 * (size_t) (lx + 2 * kPad));
+    for (int k = 0; k < lx; ++k) {
+        wk[2 * k] = x[k];           /* low byte of w[k] */
+        wk[2 * k + 3] = x[k];       /* high byte of w[k + 1] */
+    }
+    /* The multiplier as pairs (y[j], y[j + 1]), a zero after an odd last. */
+    int16_t pair[(1023 + 1) / 2 + 1];
+    for (int j = 0; j < ly; j += 2) {
+        pair[j / 2] = (int16_t) (y[j] | (j + 1 < ly ? y[j + 1] << 8 : 0));
+    }
+
+    const int lp = lx + ly;
+    for (int k0 = 0; k0 < lp; k0 += 16) {
+        /* Pairs that reach columns k0 to k0 + 15 of x. */
+        const int jlo = k0 - lx > 0 ? (k0 - lx) & ~1 : 0;
+        const int jhi = k0 + 16 < ly ? k0 + 16 : ly;
+        /* Pair j/2 meets w[k0 - j]: one pair on, the window moves back by
+         * two columns (four bytes). */
+        const int16_t *pp = pair + jlo / 2;
+        const int16_t *pend = pair + (jhi + 1) / 2;
+        const uint8_t *wp = wk + 2 * (k0 - jlo);
+        __m256i acc0 = _mm256_setzero_si256();
+        __m256i acc1 = _mm256_setzero_si256();
+        for (; pp + 1 < pend; pp += 2, wp -= 8) {
+            acc0 = _mm256_add_epi16(acc0, _mm256_maddubs_epi16(
+                _mm256_loadu_si256((const __m256i *) wp), _mm256_set1_epi16(pp[0])));
+            acc1 = _mm256_add_epi16(acc1, _mm256_maddubs_epi16(
+                _mm256_loadu_si256((const __m256i *) (wp - 4)), _mm256_set1_epi16(pp[1])));
+        }
+        if (pp < pend) {
+            acc0 = _mm256_add_epi16(acc0, _mm256_maddubs_epi16(
+                _mm256_loadu_si256((const __m256i *) wp), _mm256_set1_epi16(pp[0])));
+        }
+        _mm256_storeu_si256((__m256i *) (col + k0), _mm256_add_epi16(acc0, acc1));
+    }
+}
+
+#endif /* DECNUM_AVX2 */

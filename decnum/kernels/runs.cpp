@@ -1,0 +1,210 @@
+/*
+ * runs.cpp --
+ *
+ *	Addition and subtraction of ASCII digit runs (most significant
+ *	first), the school method on many digits at once: right to left,
+ *	whole blocks of 32 digits through the kernel table, then words of
+ *	eight, then single digits, and a carry or borrow run on through the
+ *	longer operand's digits in front.
+ *
+ *	Portable: a block is four 64-bit words of eight digits, added as
+ *	decimal with the bias-246 trick (words.h); subtraction is r + (9 - m)
+ *	+ 1, whose decimal carry is the absence of a borrow.
+ *
+ *	AVX2: a block is one vector of 32 digits.  The column sums (or
+ *	differences) are formed at once; two bit masks say which columns carry
+ *	by themselves and which pass a carry on; one integer addition of the
+ *	masks ripples every carry through the passing columns, as the school
+ *	method's carries run (CarriesIn); each column then takes its carry.
+ */
+
+#include "decnum/kernels/words.h"
+
+using namespace decnum_words;
+
+namespace {
+
+/* out = x + y + *carry on the eight ASCII digits ending at op, xp, yp. */
+inline void AddEight(char *op, const char *xp, const char *yp, unsigned *carry)
+{
+    StoreDigits(op, AddDigitWords(LoadDigits(xp) - '0' * kOnes,
+                                  LoadDigits(yp) - '0' * kOnes, carry) + '0' * kOnes);
+}
+
+/* r -= m + borrow on eight ASCII digits; returns the borrow out. */
+inline int SubEight(char *rp, const char *mp, int borrow)
+{
+    unsigned carry = (unsigned) (1 - borrow);
+    StoreDigits(rp, AddDigitWords(LoadDigits(rp) - '0' * kOnes,
+                                  '9' * kOnes - LoadDigits(mp), &carry) + '0' * kOnes);
+    return 1 - (int) carry;
+}
+
+} // namespace
+
+int DecNumSubBlocksPortable(char *rp, const char *mp, int blocks, int borrow)
+{
+    for (int n = blocks * 4; n > 0; --n) {
+        rp -= 8;
+        mp -= 8;
+        borrow = SubEight(rp, mp, borrow);
+    }
+    return borrow;
+}
+
+int DecNumAddBlocksPortable(char *op, const char *xp, const char *yp, int blocks, int carry)
+{
+    unsigned c = (unsigned) carry;
+    for (int n = blocks * 4; n > 0; --n) {
+        xp -= 8;
+        yp -= 8;
+        op -= 8;
+        AddEight(op, xp, yp, &c);
+    }
+    return (int) c;
+}
+
+#if DECNUM_AVX2
+
+/*
+ * r -= m, 32 columns a block: the column differences d (-9 to 9) first;
+ * a column borrows if d < 0 and passes a borrow on if d == 0.  Then each
+ * column takes its borrow and a negative digit gets 10 back.
+ */
+DECNUM_WITH_AVX2 int DecNumSubBlocksAvx2(char *rp, const char *mp, int blocks, int borrow)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    unsigned b = (unsigned) borrow;
+    for (; blocks > 0; --blocks) {
+        rp -= 32;
+        mp -= 32;
+        __m256i d = _mm256_sub_epi8(_mm256_loadu_si256((const __m256i *) rp),
+                                    _mm256_loadu_si256((const __m256i *) mp));
+        const __m256i dc = Reverse(d);
+        const uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(zero, dc));
+        const uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(dc, zero));
+        d = _mm256_add_epi8(d, Spread<true>(CarriesIn(gen, pass, &b)));  /* -1 where borrowed */
+        d = _mm256_add_epi8(d, _mm256_and_si256(_mm256_cmpgt_epi8(zero, d), _mm256_set1_epi8(10)));
+        _mm256_storeu_si256((__m256i *) rp, _mm256_add_epi8(d, _mm256_set1_epi8('0')));
+    }
+    return (int) b;
+}
+
+/*
+ * out = x + y, 32 columns a block: the column sums s (as ASCII, '0' to
+ * '0' + 18) first; a column carries if s > '9' and passes a carry on if
+ * s == '9'.  Then each column takes its carry and a sum above '9' gives
+ * 10 away.
+ */
+DECNUM_WITH_AVX2 int DecNumAddBlocksAvx2(char *op, const char *xp, const char *yp, int blocks,
+                                         int carry)
+{
+    const __m256i nine = _mm256_set1_epi8('9');
+    unsigned c = (unsigned) carry;
+    for (; blocks > 0; --blocks) {
+        xp -= 32;
+        yp -= 32;
+        op -= 32;
+        __m256i s = _mm256_sub_epi8(
+            _mm256_add_epi8(_mm256_loadu_si256((const __m256i *) xp),
+                            _mm256_loadu_si256((const __m256i *) yp)),
+            _mm256_set1_epi8('0'));
+        const __m256i sc = Reverse(s);
+        const uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(sc, nine));
+        const uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(sc, nine));
+        s = _mm256_sub_epi8(s, Spread<true>(CarriesIn(gen, pass, &c)));  /* +1 where carried */
+        s = _mm256_sub_epi8(s, _mm256_and_si256(_mm256_cmpgt_epi8(s, nine), _mm256_set1_epi8(10)));
+        _mm256_storeu_si256((__m256i *) op, s);
+    }
+    return (int) c;
+}
+
+#endif /* DECNUM_AVX2 */
+
+void DecNumSubRuns(char *r, int lr, const char *m, int lm)
+{
+    char *rp = r + lr;
+    const char *mp = m + lm;
+    int n = lm;
+    int borrow = 0;
+
+    if (n >= 32) {
+        borrow = decnumKernels->subBlocks(rp, mp, n / 32, 0);
+        rp -= n & ~31;
+        mp -= n & ~31;
+        n &= 31;
+    }
+    for (; n >= 8; n -= 8) {
+        rp -= 8;
+        mp -= 8;
+        borrow = SubEight(rp, mp, borrow);
+    }
+    while (n > 0) {
+        --rp;
+        --mp;
+        --n;
+        const int d = (*rp - '0') - (*mp - '0') - borrow;
+        borrow = d < 0;
+        *rp = (char) ('0' + (borrow ? d + 10 : d));
+    }
+    /* A borrow out runs on through the digits of r in front: each zero
+     * becomes 9 until a digit can be lowered. */
+    while (borrow && rp > r) {
+        --rp;
+        if (*rp == '0') {
+            *rp = '9';
+        } else {
+            --*rp;
+            borrow = 0;
+        }
+    }
+}
+
+int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
+{
+    const char *xp = x + lx;
+    const char *yp = y + ly;
+    char *op = end;
+    int n = ly;
+    unsigned carry = 0;
+
+    if (n >= 32) {
+        carry = (unsigned) decnumKernels->addBlocks(op, xp, yp, n / 32, 0);
+        xp -= n & ~31;
+        yp -= n & ~31;
+        op -= n & ~31;
+        n &= 31;
+    }
+    for (; n >= 8; n -= 8) {
+        xp -= 8;
+        yp -= 8;
+        op -= 8;
+        AddEight(op, xp, yp, &carry);
+    }
+    while (n > 0) {
+        --xp;
+        --yp;
+        --n;
+        const int d = (*xp - '0') + (*yp - '0') + (int) carry;
+        carry = d >= 10;
+        *--op = (char) ('0' + (carry ? d - 10 : d));
+    }
+    /* The digits of x beyond y: the carry runs through its nines. */
+    int rest = lx - ly;
+    while (carry && rest > 0) {
+        --xp;
+        --rest;
+        if (*xp == '9') {
+            *--op = '0';
+        } else {
+            *--op = (char) (*xp + 1);
+            carry = 0;
+        }
+    }
+    op -= rest;
+    memmove(op, xp - rest, (size_t) rest);
+    if (carry) {
+        *--op = '1';
+    }
+    return (int) (end - op);
+}
