@@ -4,6 +4,11 @@
 // operand pairs, so that no single pair trains the branch predictor; the
 // two sides run in turn, round after round, and the table shows medians of
 // the per-round times and of the per-round ratios.  GMP is used here only.
+// Then the division of 1023-digit dividends by every divisor length from
+// 2 to 1023 in steps (and the lengths of the table's division cells), for
+// the kernel table chosen at load and, forced through the number core's
+// hook, the portable one: one ratio per length and table, with at most 5
+// rounds of a quarter of the time each.
 //
 //   core_vs_gmp [rounds] [milliseconds per side and round]
 
@@ -124,6 +129,71 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The operand pairs of a case.
+void MakePairs(std::mt19937_64 &rng, const Case &c, std::vector<std::string> *a,
+               std::vector<std::string> *b)
+{
+    a->clear();
+    b->clear();
+    for (int i = 0; i < kPairs; ++i) {
+        a->push_back(Digits(rng, c.la));
+        std::string y = Digits(rng, c.lb);
+        if (c.op == '-' && y > a->back()) {
+            std::swap(a->back(), y);    // |a| >= |b|
+        }
+        if (c.op == '<') {
+            // Equal but for the last digit: both sides read every digit.
+            y = a->back();
+            y.back() = y.back() == '9' ? '8' : '9';
+        }
+        b->push_back(y);
+    }
+}
+
+// Both sides must agree before anything is timed.
+bool Agree(const Case &c, const std::vector<std::string> &a, const std::vector<std::string> &b)
+{
+    static char x[4096], y[4096];
+    for (int i = 0; i < kPairs; ++i) {
+        long cc = RunCore(c, {a[i]}, {b[i]}, 1, x);
+        long gc = RunGmp(c, {a[i]}, {b[i]}, 1, y);
+        bool same = c.op == '<' ? (cc > 0) == (gc > 0) && (cc < 0) == (gc < 0)
+                                : std::strcmp(x, y) == 0;
+        if (!same) {
+            std::fprintf(stderr, "core (%s kernels) and GMP disagree on %s %c %s\n",
+                         decnumKernels->name, a[i].c_str(), c.op, b[i].c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Medians of the core's and GMP's time per operation (ns) and of the
+// ratio, over `rounds` rounds of about `budget` seconds a side.
+struct Timing {
+    double core, gmp, ratio;
+};
+
+Timing Time(const Case &c, const std::vector<std::string> &a,
+            const std::vector<std::string> &b, int rounds, double budget)
+{
+    static char buf[4096];
+    // Calibrate on GMP so that one side takes about the budget.
+    long n = 16;
+    while (Seconds(RunGmp, c, a, b, n, buf) < budget && n < (1L << 26)) {
+        n *= 2;
+    }
+    std::vector<double> tc, tg, ratio;
+    for (int r = 0; r < rounds; ++r) {
+        double x = Seconds(RunCore, c, a, b, n, buf);
+        double y = Seconds(RunGmp, c, a, b, n, buf);
+        tc.push_back(x / n * 1e9);
+        tg.push_back(y / n * 1e9);
+        ratio.push_back(x / y);
+    }
+    return {Median(tc), Median(tg), Median(ratio)};
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -131,66 +201,56 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     const double budget = (argc > 2 ? std::atof(argv[2]) : 20) / 1000.0;
     std::mt19937_64 rng(20261222);
-    static char buf[4096];
+    std::vector<std::string> a, b;
 
     std::printf("%-13s %11s %11s %11s %8s\n", "case", "duZeror ns", "GMP ns",
                 "core/GMP", "goal");
     int misses = 0;
     for (const Case &c : kCases) {
-        std::vector<std::string> a, b;
-        for (int i = 0; i < kPairs; ++i) {
-            a.push_back(Digits(rng, c.la));
-            std::string y = Digits(rng, c.lb);
-            if (c.op == '-' && y > a.back()) {
-                std::swap(a.back(), y);     // |a| >= |b|
-            }
-            if (c.op == '<') {
-                // Equal but for the last digit: both sides read every digit.
-                y = a.back();
-                y.back() = y.back() == '9' ? '8' : '9';
-            }
-            b.push_back(y);
+        MakePairs(rng, c, &a, &b);
+        if (!Agree(c, a, b)) {
+            return 1;
         }
-        // Both sides must agree before anything is timed.
-        for (int i = 0; i < kPairs; ++i) {
-            char x[4096];
-            long cc = RunCore(c, {a[i]}, {b[i]}, 1, x);
-            long gc = RunGmp(c, {a[i]}, {b[i]}, 1, buf);
-            bool same = c.op == '<' ? (cc > 0) == (gc > 0) && (cc < 0) == (gc < 0)
-                                    : std::strcmp(x, buf) == 0;
-            if (!same) {
-                std::fprintf(stderr, "core and GMP disagree on %s %c %s\n",
-                             a[i].c_str(), c.op, b[i].c_str());
-                return 1;
-            }
-        }
-        // Calibrate on GMP so that one side takes about the budget.
-        long n = 16;
-        while (Seconds(RunGmp, c, a, b, n, buf) < budget && n < (1L << 26)) {
-            n *= 2;
-        }
-        std::vector<double> tc, tg, ratio;
-        for (int r = 0; r < rounds; ++r) {
-            double x = Seconds(RunCore, c, a, b, n, buf);
-            double y = Seconds(RunGmp, c, a, b, n, buf);
-            tc.push_back(x / n * 1e9);
-            tg.push_back(y / n * 1e9);
-            ratio.push_back(x / y);
-        }
-        double q = Median(ratio);
+        const Timing t = Time(c, a, b, rounds, budget);
         const char *mark = "";
-        if (c.goal > 0) {
-            mark = q <= c.goal ? "ok" : "MISS";
-            misses += q > c.goal;
-        }
         char goal[32] = "";
         if (c.goal > 0) {
+            mark = t.ratio <= c.goal ? "ok" : "MISS";
+            misses += t.ratio > c.goal;
             std::snprintf(goal, sizeof goal, "<= %.2f", c.goal);
         }
-        std::printf("%-13s %11.1f %11.1f %11.3f %8s %s\n", c.label, Median(tc),
-                    Median(tg), q, goal, mark);
+        std::printf("%-13s %11.1f %11.1f %11.3f %8s %s\n", c.label, t.core, t.gmp, t.ratio,
+                    goal, mark);
     }
     std::printf("GMP %s, %s kernels, %d rounds, %d of the goals missed\n",
-                gmp_version, DecNumSimdActive() ? "AVX2" : "portable", rounds, misses);
+                gmp_version, decnumKernels->name, rounds, misses);
+
+    // The divisor-length sweep: steps of 1 to 16 digits, of 8 to 128, of
+    // 32 beyond, and the named lengths.
+    std::vector<int> lengths = {200, 300, 500, 700, 900, 1000, 1023};
+    for (int lb = 2; lb <= 1023; lb += lb < 16 ? 1 : lb < 128 ? 8 : 32) {
+        lengths.push_back(lb);
+    }
+    std::sort(lengths.begin(), lengths.end());
+    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+    const bool two = decnumKernels != &decnumPortableKernels;
+    std::printf("\n1023-digit dividend by divisor length, core/GMP\n%-8s %9s%s\n", "digits",
+                decnumKernels->name, two ? "  portable" : "");
+    const int sweepRounds = std::min(rounds, 5);
+    for (int lb : lengths) {
+        const Case c = {"", '/', 1023, lb, 0};
+        MakePairs(rng, c, &a, &b);
+        std::printf("%-8d", lb);
+        for (int portable = 0; portable <= (two ? 1 : 0); ++portable) {
+            DecNumForcePortable(portable);
+            if (!Agree(c, a, b)) {
+                return 1;
+            }
+            std::printf(" %9.3f", Time(c, a, b, sweepRounds, budget / 4).ratio);
+        }
+        DecNumForcePortable(0);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
     return 0;
 }

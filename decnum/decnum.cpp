@@ -94,7 +94,7 @@ int DecNumParseBytes(const char *text, size_t length, DecNum *out)
         for (size_t i = 0; i < n; ++i) {
             out->digits[i] = p[i];
         }
-    } else if (decnumKernels->copyDigits(out->digits, p, (int) n) != 0) {
+    } else if (DECNUM_KERNEL(copyDigits)(out->digits, p, (int) n) != 0) {
         /* Copied and checked in one pass; the record's digits may now
          * hold the refused text, which no caller reads. */
         return 1;
@@ -238,7 +238,7 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     for (int j = 0; j < ly; ++j) {
         yv[j] = (uint8_t) (y->digits[ly - 1 - j] - '0');
     }
-    decnumKernels->mulColumns(xv, lx, yv, ly, col);
+    DECNUM_KERNEL(mulColumns)(xv, lx, yv, ly, col);
 
     /*
      * The carry pass, in four chains run side by side: each quarter of
@@ -334,11 +334,11 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
     if (lb == 1) {
         DivByDigit(a->digits, la, b->digits, quot);
     } else if (lb <= 15) {
-        decnumKernels->divWords(a->digits, la, b->digits, lb, quot);
+        DECNUM_KERNEL(divWords)(a->digits, la, b->digits, lb, quot);
     } else if (lb <= 127) {
-        decnumKernels->divRegisters(a->digits, la, b->digits, lb, quot);
+        DECNUM_KERNEL(divRegisters)(a->digits, la, b->digits, lb, quot);
     } else {
-        decnumKernels->divColumns(a->digits, la, b->digits, lb, quot);
+        DECNUM_KERNEL(divColumns)(a->digits, la, b->digits, lb, quot);
     }
     SkipZeros(&p, &n);
     Store(out, p, n);

@@ -71,9 +71,8 @@ typedef void DecNumMulColumnsFn(const uint8_t *x, int lx, const uint8_t *y, int 
  * DivColumns: any lb >= 2, the remainder a column run in memory.
  *
  * DivWords and DivRegisters read a and b in whole words of eight, up to
- * 16 bytes past the start and past the digits even when shorter: a and
- * b are the digit arrays of DecNum records.  DivColumns reads only the
- * digits.
+ * 16 bytes from their start even when shorter (the digit arrays of DecNum
+ * records).  DivColumns reads only the digits.
  */
 typedef void DecNumDivFn(const char *a, int la, const char *b, int lb, char *quot);
 
@@ -91,8 +90,7 @@ typedef struct DecNumKernels {
 /* The table in use; read by every kernel call of the number core. */
 extern const DecNumKernels *decnumKernels;
 
-/* The portable table, and the AVX2 one (null where it is not built). */
-extern const DecNumKernels decnumPortableKernels;
+/* The AVX2 table (null where it is not built). */
 extern const DecNumKernels *const decnumAvx2Kernels;
 
 /*
@@ -120,6 +118,28 @@ DecNumSubBlocksFn DecNumSubBlocksAvx2;
 DecNumMulColumnsFn DecNumMulColumnsAvx2;
 DecNumDivFn DecNumDivRegistersAvx2;
 DecNumDivFn DecNumDivColumnsAvx2;
+#endif
+
+/* The portable table. */
+inline constexpr DecNumKernels decnumPortableKernels = {
+    "portable",
+    DecNumCopyDigitsPortable,
+    DecNumAddBlocksPortable,
+    DecNumSubBlocksPortable,
+    DecNumMulColumnsPortable,
+    DecNumDivWords,
+    DecNumDivColumnsPortable,   /* no register version without vectors */
+    DecNumDivColumnsPortable,
+};
+
+/*
+ * A kernel of the table in use.  Where the portable table is the only one
+ * built, its kernel is named directly, so that the compiler may inline it.
+ */
+#if DECNUM_AVX2
+#define DECNUM_KERNEL(name) (decnumKernels->name)
+#else
+#define DECNUM_KERNEL(name) (decnumPortableKernels.name)
 #endif
 
 /*

@@ -688,13 +688,16 @@ std::string Quotient(DecNumDivFn *fn, const DecNum &a, const DecNum &b)
 // any divisor length), for every divisor length from 2 to 1023 with
 // remainders of 0, just above it and just below the divisor.  No oracle is
 // needed here: the two tables and the strategies share no kernel code.
+// Where the portable table is the only one, its strategies are still
+// checked against its column division.
 TEST(KernelTables, AgreeWithEachOther)
 {
-    if (decnumKernels == &decnumPortableKernels) {
-        GTEST_SKIP() << "only the portable table here: nothing to compare";
-    }
     std::mt19937_64 rng(Seed());
-    const DecNumKernels *tables[] = {decnumKernels, &decnumPortableKernels};
+    const bool two = decnumKernels != &decnumPortableKernels;
+    std::vector<const DecNumKernels *> tables = {decnumKernels};
+    if (two) {
+        tables.push_back(&decnumPortableKernels);
+    }
     auto both = [](MagFn fn, const std::string &a, const std::string &b) {
         const DecNum x = Num(a), y = Num(b);
         DecNum chosen, portable;
@@ -704,7 +707,7 @@ TEST(KernelTables, AgreeWithEachOther)
         DecNumForcePortable(0);
         ASSERT_STREQ(chosen.digits, portable.digits) << a << " and " << b;
     };
-    for (int n = 1; n <= 1023; ++n) {
+    for (int n = 1; two && n <= 1023; ++n) {
         for (int i = 0; i < 2; ++i) {
             std::string a = i ? Structured(rng, n) : RandomDigits(rng, n);
             std::string b = Structured(rng, 1 + (int) (rng() % n));

@@ -24,7 +24,9 @@
  *	64-bit words of eight columns with the bias-246 trick; AVX2, in 64-bit
  *	lanes of eight, from the top block down, with the borrow into each
  *	lane read from the eight columns below it as one word comparison (see
- *	SubColumnsAvx2).
+ *	SubColumnsAvx2).  The estimate misses on about one digit in nine for
+ *	random divisors, and such a digit costs most of its time in the
+ *	comparison.
  */
 
 #include "decnum/kernels/words.h"
@@ -282,7 +284,7 @@ DECNUM_WITH_AVX2 inline void SettleBlock(uint8_t *rk, __m256i d, __m256i in, int
  * the work on the lower blocks instead of waiting for all of it.  Going
  * down, the run eight columns lower is still as it was when read.
  */
-DECNUM_WITH_AVX2 inline __attribute__((always_inline)) void SubColumnsAvx2(uint8_t *r, int lo, int n, const uint8_t *m)
+DECNUM_WITH_AVX2 inline void SubColumnsAvx2(uint8_t *r, int lo, int n, const uint8_t *m)
 {
     const int from = lo & ~31;
     int k = (lo + n - 1) & ~31;
@@ -314,6 +316,31 @@ DECNUM_WITH_AVX2 inline __attribute__((always_inline)) void SubColumnsAvx2(uint8
 
 #endif /* DECNUM_AVX2 */
 
+/*
+ * The digit loop over the rows, with the subtraction `sub`.  The first
+ * lb - 1 digits are below the divisor: quotient zeros, neither written
+ * nor skipped one by one.
+ */
+typedef void SubColumnsFn(uint8_t *r, int lo, int n, const uint8_t *m);
+
+template <SubColumnsFn *sub>
+inline DECNUM_ALWAYS_INLINE void DigitLoop(const Rows &rows, int la, int lb, char *quot)
+{
+    /* Copied out of the rows, whose bytes the subtraction writes, so that
+     * they stay in registers. */
+    const ColumnEstimate estimate = rows.estimate;
+    uint8_t *const rem = rows.rem;
+    const uint8_t *const *const mult = rows.mult;
+    for (int pos = lb - 1; pos < la; ++pos) {
+        const int lo = la - 1 - pos;
+        const int q = estimate.Digit(rem, lo, lb, mult);
+        quot[pos] = (char) ('0' + q);
+        if (q != 0) {
+            sub(rem, lo, lb + 1, mult[q]);
+        }
+    }
+}
+
 } // namespace
 
 void DecNumDivColumnsPortable(const char *a, int la, const char *b, int lb, char *quot)
@@ -321,46 +348,22 @@ void DecNumDivColumnsPortable(const char *a, int la, const char *b, int lb, char
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
     Rows rows;
     SetUp(&rows, a, la, b, lb, ToColumnsPortable, AddColumnsPortable);
-    /* The first lb - 1 digits are below the divisor: quotient zeros,
-     * neither written nor skipped one by one. */
-    /* Copied out of the rows, whose bytes the subtraction writes, so
-     * that they stay in registers. */
-    const ColumnEstimate estimate = rows.estimate;
-    uint8_t *const rem = rows.rem;
-    const uint8_t *const *const mult = rows.mult;
-    for (int pos = lb - 1; pos < la; ++pos) {
-        const int lo = la - 1 - pos;
-        const int q = estimate.Digit(rem, lo, lb, mult);
-        quot[pos] = (char) ('0' + q);
-        if (q != 0) {
-            SubColumnsPortable(rem, lo, lb + 1, mult[q]);
-        }
-    }
+    DigitLoop<SubColumnsPortable>(rows, la, lb, quot);
 }
 
 #if DECNUM_AVX2
 
-/* The same loop with the AVX2 subtraction in line: no call per quotient
- * digit, and the constants stay in registers from one digit to the next. */
-DECNUM_WITH_AVX2 void DecNumDivColumnsAvx2(const char *a, int la, const char *b, int lb,
-                                           char *quot)
+/* The same with the AVX2 subtraction in line (flatten): no call per
+ * quotient digit, and the constants stay in registers from one digit to
+ * the next. */
+DECNUM_WITH_AVX2 __attribute__((flatten)) void DecNumDivColumnsAvx2(const char *a, int la,
+                                                                    const char *b, int lb,
+                                                                    char *quot)
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
     Rows rows;
     SetUp(&rows, a, la, b, lb, ToColumnsAvx2, AddColumnsAvx2);
-    /* Copied out of the rows, whose bytes the subtraction writes, so
-     * that they stay in registers. */
-    const ColumnEstimate estimate = rows.estimate;
-    uint8_t *const rem = rows.rem;
-    const uint8_t *const *const mult = rows.mult;
-    for (int pos = lb - 1; pos < la; ++pos) {
-        const int lo = la - 1 - pos;
-        const int q = estimate.Digit(rem, lo, lb, mult);
-        quot[pos] = (char) ('0' + q);
-        if (q != 0) {
-            SubColumnsAvx2(rem, lo, lb + 1, mult[q]);
-        }
-    }
+    DigitLoop<SubColumnsAvx2>(rows, la, lb, quot);
 }
 
 #endif /* DECNUM_AVX2 */

@@ -129,7 +129,7 @@ void DecNumSubRuns(char *r, int lr, const char *m, int lm)
     int borrow = 0;
 
     if (n >= 32) {
-        borrow = decnumKernels->subBlocks(rp, mp, n / 32, 0);
+        borrow = DECNUM_KERNEL(subBlocks)(rp, mp, n / 32, 0);
         rp -= n & ~31;
         mp -= n & ~31;
         n &= 31;
@@ -169,7 +169,7 @@ int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
     unsigned carry = 0;
 
     if (n >= 32) {
-        carry = (unsigned) decnumKernels->addBlocks(op, xp, yp, n / 32, 0);
+        carry = (unsigned) DECNUM_KERNEL(addBlocks)(op, xp, yp, n / 32, 0);
         xp -= n & ~31;
         yp -= n & ~31;
         op -= n & ~31;

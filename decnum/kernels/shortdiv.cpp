@@ -54,28 +54,41 @@ inline uint64_t WindowWord(const char *p, int from, int n)
     return (v & keep) - (zeros & keep);
 }
 
-/* raw = w - m on the window, word by word; returns the borrow out of
- * the top.  Two words go as one 128-bit number where the compiler has
- * one, which it subtracts with one borrow chain of the processor. */
+/*
+ * raw = w - m on the window, word by word; returns 1 when that borrowed
+ * out of the top, that is when m was the larger.  That shows in the top
+ * bit: the top byte is column lb, and the difference, when negative, is
+ * above -m > -10^lb, so its top byte is then 0xFF, and 0 otherwise.  Two
+ * words go as one 128-bit number where the compiler has one (GCC and
+ * Clang on 64-bit processors), which it subtracts with one borrow chain.
+ */
 template <int N>
 inline unsigned SubtractMultiple(const uint64_t *w, const uint64_t *m, uint64_t *raw)
 {
 #if defined(__SIZEOF_INT128__)
     if (N == 2) {
         typedef unsigned __int128 Pair;
-        const Pair x = ((Pair) w[1] << 64) | w[0];
-        const Pair y = ((Pair) m[1] << 64) | m[0];
+        Pair x, y;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        /* Word 0 is the low half: the words as they lie in memory, which
+         * spares the compiler a detour through the stack. */
+        memcpy(&x, w, 16);
+        memcpy(&y, m, 16);
+#else
+        x = ((Pair) w[1] << 64) | w[0];
+        y = ((Pair) m[1] << 64) | m[0];
+#endif
         const Pair d = x - y;
         raw[0] = (uint64_t) d;
         raw[1] = (uint64_t) (d >> 64);
-        return x < y;
+        return (unsigned) (raw[1] >> 63);
     }
 #endif
     unsigned borrow = 0;
     for (int j = 0; j < N; ++j) {
         raw[j] = SubWithBorrow(w[j], m[j], &borrow);
     }
-    return borrow;
+    return (unsigned) (raw[N - 1] >> 63);
 }
 
 template <int N>
@@ -138,10 +151,10 @@ void DivWords(const char *a, int la, const char *b, int lb, char *quot)
 
 } // namespace
 
+/* Two words hold a window for up to 15 digits. */
 void DecNumDivWords(const char *a, int la, const char *b, int lb, char *quot)
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 15 && la >= lb);
-    /* Two words hold a window for up to 15 digits. */
     if (lb <= 7) {
         DivWords<1>(a, la, b, lb, quot);
     } else {

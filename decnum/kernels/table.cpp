@@ -1,12 +1,13 @@
 /*
  * table.cpp --
  *
- *	The kernel tables and the choice between them, made once when the
- *	library loads (see kernels.h).  decnumKernels is constant-initialised
- *	to the portable table, so that it is valid before any initialiser has
- *	run; the dynamic initialiser below then switches it to the AVX2 table
- *	where the processor has AVX2.  This file is linked in whenever the
- *	number core is, because every kernel call reads decnumKernels.
+ *	The AVX2 kernel table and the choice between it and the portable one
+ *	(kernels.h), made once when the library loads.  decnumKernels is
+ *	constant-initialised to the portable table, so that it is valid before
+ *	any initialiser has run; the dynamic initialiser below then switches
+ *	it to the AVX2 table where the processor has AVX2.  Where the AVX2
+ *	table is built, every kernel call reads decnumKernels, so this file is
+ *	linked in whenever the number core is.
  *
  *	MSVC: DECNUM_AVX2 is 0 there (no __builtin_cpu_supports, no GNU
  *	target attribute), so only the portable table exists and nothing is
@@ -14,17 +15,6 @@
  */
 
 #include "decnum/kernels.h"
-
-const DecNumKernels decnumPortableKernels = {
-    "portable",
-    DecNumCopyDigitsPortable,
-    DecNumAddBlocksPortable,
-    DecNumSubBlocksPortable,
-    DecNumMulColumnsPortable,
-    DecNumDivWords,
-    DecNumDivColumnsPortable,   /* no register version without vectors */
-    DecNumDivColumnsPortable,
-};
 
 #if DECNUM_AVX2
 

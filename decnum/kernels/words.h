@@ -22,6 +22,14 @@
 #define DECNUM_WITH_AVX2 __attribute__((target("avx2")))
 #endif
 
+/* A helper that must be compiled into its caller, e.g. into an AVX2
+ * version. */
+#if defined(__GNUC__)
+#define DECNUM_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define DECNUM_ALWAYS_INLINE
+#endif
+
 /* A branch the processor should expect not to take. */
 #if defined(__GNUC__)
 #define DECNUM_UNLIKELY(c) __builtin_expect(!!(c), 0)
@@ -114,8 +122,14 @@ inline uint64_t Settle(uint64_t raw)
 inline uint64_t AddDigitWords(uint64_t x, uint64_t y, unsigned *carry)
 {
     const uint64_t u = x + y;                       /* at most 18 a byte */
-    const uint64_t s = u + (0xF6 * kOnes + *carry);
+    uint64_t s;
+#if defined(__GNUC__)
+    /* The same as below, in one addition that sets the carry flag. */
+    *carry = __builtin_add_overflow(u, 0xF6 * kOnes + *carry, &s);
+#else
+    s = u + (0xF6 * kOnes + *carry);
     *carry = s < u;
+#endif
     return Settle(s);
 }
 
@@ -125,8 +139,14 @@ inline uint64_t AddDigitWords(uint64_t x, uint64_t y, unsigned *carry)
 inline uint64_t SubWithBorrow(uint64_t x, uint64_t y, unsigned *borrow)
 {
     const uint64_t yb = y + *borrow;
+    uint64_t d;
+#if defined(__GNUC__)
+    *borrow = __builtin_sub_overflow(x, yb, &d);
+#else
+    d = x - yb;
     *borrow = x < yb;
-    return x - yb;
+#endif
+    return d;
 }
 
 /*
