@@ -284,7 +284,8 @@ DECNUM_WITH_AVX2 inline void SettleBlock(uint8_t *rk, __m256i d, __m256i in, int
  * the work on the lower blocks instead of waiting for all of it.  Going
  * down, the run eight columns lower is still as it was when read.
  */
-DECNUM_WITH_AVX2 inline void SubColumnsAvx2(uint8_t *r, int lo, int n, const uint8_t *m)
+DECNUM_WITH_AVX2 inline DECNUM_ALWAYS_INLINE void SubColumnsAvx2(uint8_t *r, int lo, int n,
+                                                     const uint8_t *m)
 {
     const int from = lo & ~31;
     int k = (lo + n - 1) & ~31;
@@ -316,18 +317,16 @@ DECNUM_WITH_AVX2 inline void SubColumnsAvx2(uint8_t *r, int lo, int n, const uin
 
 #endif /* DECNUM_AVX2 */
 
-/*
- * The digit loop over the rows, with the subtraction `sub`.  The first
- * lb - 1 digits are below the divisor: quotient zeros, neither written
- * nor skipped one by one.
- */
-typedef void SubColumnsFn(uint8_t *r, int lo, int n, const uint8_t *m);
+} // namespace
 
-template <SubColumnsFn *sub>
-inline DECNUM_ALWAYS_INLINE void DigitLoop(const Rows &rows, int la, int lb, char *quot)
+void DecNumDivColumnsPortable(const char *a, int la, const char *b, int lb, char *quot)
 {
+    DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
+    Rows rows;
+    SetUp(&rows, a, la, b, lb, ToColumnsPortable, AddColumnsPortable);
     /* Copied out of the rows, whose bytes the subtraction writes, so that
-     * they stay in registers. */
+     * they stay in registers.  The first lb - 1 digits are below the
+     * divisor: quotient zeros, neither written nor skipped one by one. */
     const ColumnEstimate estimate = rows.estimate;
     uint8_t *const rem = rows.rem;
     const uint8_t *const *const mult = rows.mult;
@@ -336,34 +335,40 @@ inline DECNUM_ALWAYS_INLINE void DigitLoop(const Rows &rows, int la, int lb, cha
         const int q = estimate.Digit(rem, lo, lb, mult);
         quot[pos] = (char) ('0' + q);
         if (q != 0) {
-            sub(rem, lo, lb + 1, mult[q]);
+            SubColumnsPortable(rem, lo, lb + 1, mult[q]);
         }
     }
 }
 
-} // namespace
-
-void DecNumDivColumnsPortable(const char *a, int la, const char *b, int lb, char *quot)
-{
-    DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
-    Rows rows;
-    SetUp(&rows, a, la, b, lb, ToColumnsPortable, AddColumnsPortable);
-    DigitLoop<SubColumnsPortable>(rows, la, lb, quot);
-}
-
 #if DECNUM_AVX2
 
-/* The same with the AVX2 subtraction in line (flatten): no call per
- * quotient digit, and the constants stay in registers from one digit to
- * the next. */
-DECNUM_WITH_AVX2 __attribute__((flatten)) void DecNumDivColumnsAvx2(const char *a, int la,
-                                                                    const char *b, int lb,
-                                                                    char *quot)
+/*
+ * The same loop with the AVX2 subtraction in line: no call per quotient
+ * digit, and the constants stay in registers from one digit to the next.
+ * (Written out again rather than shared through a template: the AVX2
+ * subtraction can be inlined only into a function built for AVX2, and a
+ * flattened shared loop measured slower.)
+ */
+DECNUM_WITH_AVX2 void DecNumDivColumnsAvx2(const char *a, int la, const char *b, int lb,
+                                           char *quot)
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
     Rows rows;
     SetUp(&rows, a, la, b, lb, ToColumnsAvx2, AddColumnsAvx2);
-    DigitLoop<SubColumnsAvx2>(rows, la, lb, quot);
+    /* Copied out of the rows, whose bytes the subtraction writes, so that
+     * they stay in registers.  The first lb - 1 digits are below the
+     * divisor: quotient zeros, neither written nor skipped one by one. */
+    const ColumnEstimate estimate = rows.estimate;
+    uint8_t *const rem = rows.rem;
+    const uint8_t *const *const mult = rows.mult;
+    for (int pos = lb - 1; pos < la; ++pos) {
+        const int lo = la - 1 - pos;
+        const int q = estimate.Digit(rem, lo, lb, mult);
+        quot[pos] = (char) ('0' + q);
+        if (q != 0) {
+            SubColumnsAvx2(rem, lo, lb + 1, mult[q]);
+        }
+    }
 }
 
 #endif /* DECNUM_AVX2 */
