@@ -119,8 +119,8 @@ struct ColumnEstimate {
  * zeros above, 32-byte aligned as the AVX2 subtraction wants them.
  */
 struct Rows {
-    alignas(32) uint8_t room[10][kRow];
     alignas(32) uint8_t remRoom[kRow];
+    alignas(32) uint8_t room[10][kRow];
     const uint8_t *mult[10];
     uint8_t *rem;
     ColumnEstimate estimate;
