@@ -8,7 +8,9 @@
 # tcl9duZeror10.so for Tcl 9, run by that Tcl's tclsh); TCLLIBPATH must reach
 # its pkgIndex.tcl for the package require tests.  CTest sets both.  With
 # DUZEROR_NO_SKIP=1 a skipped test (say, for want of the Thread package)
-# counts as a failure, on every Tcl.
+# counts as a failure, on every Tcl.  DUZEROR_LEAVE_OUT names test files
+# (such as thread.test) that this Tcl cannot run; they are left out, named
+# in the summary, and each name must be a file of this folder.
 
 set here [file dirname [file normalize [info script]]]
 if {![info exists env(DUZEROR_LIBRARY)]} {
@@ -21,9 +23,22 @@ set passed 0
 set failed 0
 set skipped 0
 set broken {}
+set leaveOut {}
+if {[info exists env(DUZEROR_LEAVE_OUT)]} {
+    set leaveOut [lsort -unique $env(DUZEROR_LEAVE_OUT)]
+}
+foreach name $leaveOut {
+    if {![file exists [file join $here $name]]} {
+        puts "DUZEROR_LEAVE_OUT names $name, which is not a test file here"
+        exit 1
+    }
+}
 
 foreach file [lsort [glob -directory $here *.test]] {
     set name [file tail $file]
+    if {$name in $leaveOut} {
+        continue
+    }
     if {[catch {exec $tclsh $file {*}$argv 2>@1} out]} {
         # A non-zero exit from the child; its summary, if any, still counts.
     }
@@ -47,5 +62,8 @@ if {$skipped > 0 && [info exists env(DUZEROR_NO_SKIP)] && $env(DUZEROR_NO_SKIP)}
     incr failed $skipped
 }
 puts "$skipped skipped"
+if {[llength $leaveOut]} {
+    puts "left out (DUZEROR_LEAVE_OUT): [join $leaveOut {, }]"
+}
 puts "$passed passed, $failed failed"
 exit [expr {($failed > 0 || $passed == 0) ? 1 : 0}]

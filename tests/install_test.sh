@@ -4,10 +4,17 @@
 # tests/installed.tcl: package require and computations, directly and
 # through the Safe Base.  Several builds (Tcl 8's and Tcl 9's) must share
 # one duZeror1.0 folder and one pkgIndex.tcl.
-#   install_test.sh <build dir> <tclsh> [<build dir> <tclsh>]...
+#   install_test.sh [--emulator <program>] <build dir> <tclsh> [<build dir> <tclsh>]...
+# --emulator runs each tclsh through <program> (a cross build's tclsh*.exe
+# under Wine, say).
 set -euo pipefail
+emulator=()
+if [ "${1:-}" = --emulator ] && [ $# -ge 2 ]; then
+  emulator=("$2")
+  shift 2
+fi
 [ $# -ge 2 ] && [ $(($# % 2)) -eq 0 ] || {
-  echo "usage: $0 <build dir> <tclsh> [<build dir> <tclsh>]..." >&2
+  echo "usage: $0 [--emulator <program>] <build dir> <tclsh> [<build dir> <tclsh>]..." >&2
   exit 2
 }
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,6 +41,6 @@ mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"
 for ((i = 1; i < $#; i += 2)); do
   env -u DUZEROR_LIBRARY TCLLIBPATH="$(dirname "$pkgfolder")" \
-    "${args[i]}" "$here/installed.tcl" "$pkgfolder" \
+    "${emulator[@]}" "${args[i]}" "$here/installed.tcl" "$pkgfolder" \
     || fail "the installed package does not work from ${args[i]}"
 done

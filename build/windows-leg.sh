@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Cross-builds duZeror for Windows x64 with mingw-w64 and tests it under Wine,
+# for Tcl 8.6 and Tcl 9.0, with the AVX2 kernels and without.
+#
+#   build/windows-leg.sh          (from a clean clone; ./check.sh runs it)
+#
+# 1. Windows builds of Tcl 8.6 and Tcl 9.0 (the win/ folder of Debian's
+#    tcl8.6 and tcl9.0 source packages), of GMP (Debian's gmp) and of
+#    GoogleTest (/usr/src/googletest of libgtest-dev), each made once and kept
+#    in ${XDG_CACHE_HOME:-~/.cache}/duzeror/windows/<name>-<version>.  The
+#    sources come through apt-get source from deb.debian.org's trixie and sid
+#    entries, written to a sources file of this script's own in a temporary
+#    folder (apt's own lists stay untouched; no root needed); the versions
+#    the archive lists are tried newest first, since it drops superseded
+#    source files before their index entries.
+# 2. For Tcl 9.0 and Tcl 8.6: configure with build/mingw-w64.cmake, build,
+#    and run the whole CTest suite under Wine (GoogleTest of the number core
+#    against GMP and of an embedded interpreter, PE exports and imports, the
+#    tcltest suite through tclsh86.exe resp. tclsh90.exe, install, install
+#    layout, the example).  thread.test is left out, named, and it is the only
+#    one: Debian's sources give no Thread package for Windows.
+# 3. Tcl 8.6 once more with the AVX2 kernels compiled out.
+# 4. The windows_zip target: duZeror-1.0-windows-x64.zip with both DLLs; the
+#    zip is unpacked into a folder on auto_path and used from tclsh86.exe and
+#    tclsh90.exe, directly and in a safe interpreter.
+# Stops with a non-zero exit at the first failure.  Needs (Debian packages):
+# g++-mingw-w64-x86-64 wine64 (wine on Debian 13) dpkg-dev cmake make groff
+# libgtest-dev, and network access to deb.debian.org for a cold cache.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/duzeror/windows
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4
+host=x86_64-w64-mingw32
+
+fail() { echo "windows-leg: $*" >&2; exit 1; }
+trap 'echo "windows-leg: failed (exit $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
+
+# --- tools -------------------------------------------------------------------
+need() { # <command> <Debian package>
+  command -v "$1" >/dev/null || fail "$1 is missing; install the Debian package $2"
+}
+need $host-gcc-posix g++-mingw-w64-x86-64
+need $host-g++-posix g++-mingw-w64-x86-64
+need $host-objdump binutils-mingw-w64-x86-64
+need apt-get apt
+need dpkg-source dpkg-dev
+need cmake cmake
+need make make
+need gcc gcc            # GMP and Tcl 9 build helper programs for this machine
+need m4 m4              # GMP's assembly sources
+need groff groff
+[ -f /usr/src/googletest/CMakeLists.txt ] \
+  || fail "/usr/src/googletest is missing; install the Debian package libgtest-dev"
+wine=""
+for w in wine64 /usr/lib/wine/wine64 wine; do
+  if command -v "$w" >/dev/null; then
+    wine=$(command -v "$w")
+    break
+  fi
+done
+[ -n "$wine" ] || fail "no wine64; install the Debian package wine64 (Debian 13: wine)"
+export DUZEROR_WINE=$wine
+
+tmp=$(mktemp -d)
+cleanup() {
+  if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+    WINEPREFIX=$WINEPREFIX "$(dirname "$wine")/wineserver" -k 2>/dev/null \
+      || wineserver -k 2>/dev/null || true
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# --- Debian sources, through an apt configuration of this script's own --------
+apt_dir=$tmp/apt
+apt_opts=(-o Dir::Etc::SourceList="$apt_dir/sources.list"
+          -o Dir::Etc::SourceParts="$apt_dir/none"
+          -o Dir::State::Lists="$apt_dir/lists"
+          -o Dir::Cache="$apt_dir/cache"
+          -o Debug::NoLocking=1 -q)
+apt_ready=0
+apt_index() {
+  [ "$apt_ready" -eq 1 ] && return
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/none"
+  # tcl9.0 is in Debian 13 (trixie) and sid only.
+  cat > "$apt_dir/sources.list" <<'EOF'
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian trixie main
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian sid main
+EOF
+  apt-get "${apt_opts[@]}" update >"$tmp/apt-update.log" 2>&1 \
+    || { cat "$tmp/apt-update.log"; fail "cannot read the source index of deb.debian.org"; }
+  apt_ready=1
+}
+versions_of() { # <source package>: the versions the archive lists, newest first
+  apt-cache "${apt_opts[@]}" showsrc --only-source "$1" 2>/dev/null \
+    | sed -n 's/^Version: //p' | sort -u | sort_versions
+}
+sort_versions() { # newest first, by dpkg's order
+  local -a vs
+  mapfile -t vs
+  local i j t
+  for ((i = 1; i < ${#vs[@]}; i++)); do
+    for ((j = i; j > 0; j--)); do
+      if dpkg --compare-versions "${vs[j]}" gt "${vs[j-1]}"; then
+        t=${vs[j]}; vs[j]=${vs[j-1]}; vs[j-1]=$t
+      else
+        break
+      fi
+    done
+  done
+  [ ${#vs[@]} -eq 0 ] || printf '%s\n' "${vs[@]}"
+}
+# Unpacks <package>=<version> into <dir>, from the cached files when they are
+# there; fails when the archive no longer has them.
+unpack_source() { # <package> <version> <dir>
+  local pkg=$1 ver=$2 dir=$3 files=$cache/sources/$1_${2#*:}
+  if [ ! -f "$files/.complete" ]; then
+    rm -rf "$files" && mkdir -p "$files"
+    (cd "$files" && apt-get "${apt_opts[@]}" source --download-only "$pkg=$ver") \
+      >"$tmp/source.log" 2>&1 || { rm -rf "$files"; return 1; }
+    touch "$files/.complete"
+  fi
+  rm -rf "$dir"
+  dpkg-source --no-check -x "$files"/*.dsc "$dir" >"$tmp/unpack.log" 2>&1 \
+    || { cat "$tmp/unpack.log"; fail "dpkg-source could not unpack $pkg $ver"; }
+}
+# provide <source package> <builder>: sets $prefix to the cached Windows build
+# of the newest version that the archive still has, building it with
+# <builder> <unpacked source> <prefix> when it is not in the cache yet.
+provide() {
+  local pkg=$1 builder=$2 ver key
+  apt_index
+  mapfile -t vers < <(versions_of "$pkg")
+  [ ${#vers[@]} -gt 0 ] || fail "the archive lists no source package $pkg"
+  for ver in "${vers[@]}"; do
+    key=$pkg-${ver#*:}
+    prefix=$cache/$key
+    if [ -f "$prefix/.complete" ]; then
+      echo "== $key for Windows: cached in $prefix"
+      return
+    fi
+  done
+  for ver in "${vers[@]}"; do
+    key=$pkg-${ver#*:}
+    prefix=$cache/$key
+    if ! unpack_source "$pkg" "$ver" "$tmp/src-$key"; then
+      echo "== $pkg $ver: the archive no longer has its files, trying the next version"
+      continue
+    fi
+    echo "== building $key for Windows into $prefix"
+    local t0=$SECONDS
+    rm -rf "$prefix"
+    ("$builder" "$tmp/src-$key" "$prefix") >"$tmp/build-$key.log" 2>&1 \
+      || { tail -n 40 "$tmp/build-$key.log"; fail "building $key for Windows failed"; }
+    touch "$prefix/.complete"
+    rm -rf "$tmp/src-$key"
+    echo "   built in $((SECONDS - t0)) s"
+    return
+  done
+  fail "none of the versions of $pkg that the archive lists (${vers[*]}) could be downloaded"
+}
+
+# The builders run where a failure does not stop the script (their output
+# goes to a log), hence the chains of &&.
+build_tcl() { # <source> <prefix>
+  cd "$1/win" &&
+    ./configure --host=$host --enable-64bit --prefix="$2" &&
+    make -j "$jobs" &&
+    make install
+}
+build_gmp() { # <source> <prefix>: static, for decnum_test alone
+  # Debian's source leaves out the manual (doc/), which the shipped
+  # configure still names: an empty folder for it to recurse into.
+  mkdir -p "$1/doc" &&
+    printf '.DEFAULT:\n\t@:\n' >"$1/doc/Makefile.in" &&
+    cd "$1" &&
+    ./configure --host=$host --enable-static --disable-shared --prefix="$2" &&
+    make -j "$jobs" &&
+    make install
+}
+build_googletest() { # <source> <prefix>
+  cmake -S "$1" -B "$1/out" -DCMAKE_TOOLCHAIN_FILE="$source_dir/build/mingw-w64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$2" &&
+    cmake --build "$1/out" -j "$jobs" &&
+    cmake --install "$1/out"
+}
+
+provide tcl8.6 build_tcl
+tcl86=$prefix
+provide tcl9.0 build_tcl
+tcl90=$prefix
+provide gmp build_gmp
+gmp=$prefix
+gtest_version=$(dpkg-query -W -f '${Version}' libgtest-dev 2>/dev/null) \
+  || fail "libgtest-dev is not installed"
+gtest=$cache/googletest-$gtest_version
+if [ ! -f "$gtest/.complete" ]; then
+  echo "== building googletest-$gtest_version for Windows into $gtest"
+  t0=$SECONDS
+  rm -rf "$gtest" "$tmp/googletest"
+  cp -r /usr/src/googletest "$tmp/googletest"
+  (build_googletest "$tmp/googletest" "$gtest") >"$tmp/build-googletest.log" 2>&1 \
+    || { tail -n 40 "$tmp/build-googletest.log"; fail "building GoogleTest for Windows failed"; }
+  touch "$gtest/.complete"
+  echo "   built in $((SECONDS - t0)) s"
+else
+  echo "== googletest-$gtest_version for Windows: cached in $gtest"
+fi
