@@ -211,3 +211,77 @@ if [ ! -f "$gtest/.complete" ]; then
 else
   echo "== googletest-$gtest_version for Windows: cached in $gtest"
 fi
+
+# --- duZeror for Windows, tested under Wine -----------------------------------
+# One Wine prefix for this run, made by the first program that runs.
+export WINEPREFIX=$tmp/wineprefix
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A skipped test is a failure here; thread.test is left out by name instead.
+export DUZEROR_NO_SKIP=1
+runner=$source_dir/build/wine-run.sh
+
+# Tcl's four files in a Windows build: include/tcl.h, the import library
+# of tclNN.dll, the stub library, bin/tclshNN.exe.
+tcl_settings() { # <tcl prefix> <x.y>
+  local nodot=${2/./} stub
+  for stub in "$1/lib/libtclstub$nodot.a" "$1/lib/libtclstub.a"; do
+    [ -f "$stub" ] && break
+  done
+  printf '%s\n' -DTCL_INCLUDE_PATH="$1/include" -DTCL_LIBRARY="$1/lib/libtcl$nodot.dll.a" \
+    -DTCL_STUB_LIBRARY="$stub" -DTCL_TCLSH="$1/bin/tclsh$nodot.exe"
+}
+
+# The tests every Windows build must have; valgrind's are not among them
+# (it runs programs of this machine only).
+want_tests="decnum_test embed_test install_layout install_test manpage module_symbols tcltest"
+
+windows_build() { # <build folder> <tcl prefix> <x.y> <ON|OFF: AVX2 kernels> [cmake option ...]
+  local out=$1 tcl=$2 version=$3 simd=$4 t0=$SECONDS
+  shift 4
+  echo "== Tcl $version for Windows, AVX2 kernels $simd: configure, build and test in $out/ under Wine"
+  mapfile -t tcl_opts < <(tcl_settings "$tcl" "$version")
+  cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$source_dir/build/mingw-w64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DDUZEROR_REQUIRE_TESTS=ON -DDUZEROR_BENCH=OFF \
+        -DDUZEROR_SIMD="$simd" -DDUZEROR_LEAVE_OUT=thread.test "${tcl_opts[@]}" \
+        -DGTest_DIR="$gtest/lib/cmake/GTest" \
+        -DGMP_INCLUDE_DIR="$gmp/include" -DGMP_LIBRARY="$gmp/lib/libgmp.a" \
+        "$@" >"$tmp/configure.log" 2>&1 || { cat "$tmp/configure.log"; fail "configuring $out failed"; }
+  grep -q "^-- duZeror for Tcl $version: " "$tmp/configure.log" \
+    || { cat "$tmp/configure.log"; fail "$out is not configured for Tcl $version"; }
+  cmake --build "$out" -j "$jobs" >"$tmp/build.log" 2>&1 \
+    || { cat "$tmp/build.log"; fail "building $out failed"; }
+  local have
+  have=$(ctest --test-dir "$out" -N | sed -n 's/^ *Test *#[0-9]*: //p' | LC_ALL=C sort | tr '\n' ' ')
+  [ "$have" = "$want_tests " ] || fail "$out has the tests '$have', expected '$want_tests'"
+  ctest --test-dir "$out" --output-on-failure -j "$jobs"
+  cmake --build "$out" --target example
+  echo "   $out: $((SECONDS - t0)) s"
+}
+
+echo "== left out, and only this: thread.test (Debian's sources give no Thread package for Windows)"
+windows_build out-windows-tcl90 "$tcl90" 9.0 ON
+windows_build out-windows-tcl86 "$tcl86" 8.6 ON -DDUZEROR_OTHER_BUILD="$source_dir/out-windows-tcl90"
+windows_build out-windows-tcl90-portable "$tcl90" 9.0 OFF
+windows_build out-windows-tcl86-portable "$tcl86" 8.6 OFF
+
+# --- the zip, unpacked and used as a Windows user would ------------------------
+zip_name=duZeror-1.0-windows-x64.zip
+echo "== $zip_name, unpacked into a folder on auto_path, used from tclsh86.exe and tclsh90.exe"
+cmake --build out-windows-tcl86 --target windows_zip
+zip=out-windows-tcl86/$zip_name
+[ -f "$zip" ] || fail "the windows_zip target made no $zip"
+mkdir "$tmp/lib"
+(cd "$tmp/lib" && cmake -E tar xf "$source_dir/$zip")
+listing=$(cd "$tmp/lib" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+want="./duZeror1.0/duZeror10.dll ./duZeror1.0/pkgIndex.tcl ./duZeror1.0/tcl9duZeror10.dll ./duZeror1.0/zorbe.html "
+[ "$listing" = "$want" ] || fail "$zip holds '$listing', expected '$want'"
+grep -q '<h2>SYNOPSIS' "$tmp/lib/duZeror1.0/zorbe.html" \
+  || fail "zorbe.html in $zip is not the manual page"
+mkdir "$tmp/elsewhere"
+for sh in "$tcl86/bin/tclsh86.exe" "$tcl90/bin/tclsh90.exe"; do
+  (cd "$tmp/elsewhere" &&
+   env -u DUZEROR_LIBRARY TCLLIBPATH="$tmp/lib" "$runner" "$sh" \
+       "$source_dir/tests/installed.tcl" "$tmp/lib/duZeror1.0") \
+    || fail "the unpacked $zip_name does not work from $(basename "$sh")"
+done
+echo "== Windows leg passed: Tcl 9.0 and 8.6, AVX2 kernels on and off, and $zip_name"
