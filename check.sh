@@ -2,7 +2,7 @@
 # Sets up what is missing, builds duZeror and runs every test, stopping at
 # the first failure.
 #
-#   ./check.sh            all three legs
+#   ./check.sh            all four legs
 #   ./check.sh --native   the native leg only (a contributor's quick run)
 #
 # 0. set-up: build/install-deps.sh installs the Debian packages that are
@@ -24,14 +24,18 @@
 #    tcl-dev git;
 # 3. Tcl 9 leg: build/tcl9-leg.sh in a minimal Debian 13 root with Tcl 9.0
 #    and Tcl 8.6.
+# 4. Windows leg: build/windows-leg.sh, the DLLs for Tcl 8.6 and Tcl 9.0
+#    cross-built with mingw-w64 and tested under Wine, and the zip for
+#    Windows users.
 # Legs 2 and 3 need root and network access to deb.debian.org; their roots
-# stay in out-roots/ for the next run.  A missing test tool is a failure,
+# stay in out-roots/ for the next run.  Leg 4 needs the network when its
+# cache (Windows builds of Tcl, GMP and GoogleTest) is cold.  A missing test tool is a failure,
 # never a skip.  FUZZ_SECONDS sets the fuzzing time (default 60; 0 leaves
 # the fuzzer out, and the run then does not count as complete).
 set -euo pipefail
 cd "$(dirname "$0")"
 
-legs=(native fresh tcl9)
+legs=(native fresh tcl9 windows)
 case ${1:-} in
   "") ;;
   --native) legs=(native) ;;
@@ -127,10 +131,17 @@ tcl9_leg() {
   leg_end
 }
 
+# Windows x64: both Tcls, cross-built and run under Wine.
+windows_leg() {
+  leg_start "4. Windows: mingw-w64 builds for Tcl 8.6 and Tcl 9.0 under Wine"
+  bash build/windows-leg.sh
+  leg_end
+}
+
 for leg in "${legs[@]}"; do
   "${leg}_leg"
 done
-[ ${#legs[@]} -eq 3 ] || not_run+=("fresh-machine and Tcl 9 legs (--native)")
+[ ${#legs[@]} -eq 4 ] || not_run+=("fresh-machine, Tcl 9 and Windows legs (--native)")
 
 echo "== times"
 printf '   %s\n' "${timings[@]}" "total: $SECONDS s"

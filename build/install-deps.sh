@@ -20,6 +20,9 @@ test_packages=(
   clang                       # the fuzzer (libFuzzer's runtime comes below)
   debootstrap                 # the minimal Debian roots of check.sh
   tcllib libbenchmark-dev gnuplot-nox   # the benchmarks and their picture
+  # The Windows leg: the cross compilers, Wine, apt-get source's unpacker,
+  # GMP's macro processor, the manual page as HTML.
+  g++-mingw-w64-x86-64 wine wine64 dpkg-dev m4 groff
 )
 case ${1:-} in
   --build) packages=("${build_packages[@]}") ;;
