@@ -220,17 +220,6 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export DUZEROR_NO_SKIP=1
 runner=$source_dir/build/wine-run.sh
 
-# Tcl's four files in a Windows build: include/tcl.h, the import library
-# of tclNN.dll, the stub library, bin/tclshNN.exe.
-tcl_settings() { # <tcl prefix> <x.y>
-  local nodot=${2/./} stub
-  for stub in "$1/lib/libtclstub$nodot.a" "$1/lib/libtclstub.a"; do
-    [ -f "$stub" ] && break
-  done
-  printf '%s\n' -DTCL_INCLUDE_PATH="$1/include" -DTCL_LIBRARY="$1/lib/libtcl$nodot.dll.a" \
-    -DTCL_STUB_LIBRARY="$stub" -DTCL_TCLSH="$1/bin/tclsh$nodot.exe"
-}
-
 # The tests every Windows build must have; valgrind's are not among them
 # (it runs programs of this machine only).
 want_tests="decnum_test embed_test install_layout install_test manpage module_symbols tcltest"
@@ -239,10 +228,9 @@ windows_build() { # <build folder> <tcl prefix> <x.y> <ON|OFF: AVX2 kernels> [cm
   local out=$1 tcl=$2 version=$3 simd=$4 t0=$SECONDS
   shift 4
   echo "== Tcl $version for Windows, AVX2 kernels $simd: configure, build and test in $out/ under Wine"
-  mapfile -t tcl_opts < <(tcl_settings "$tcl" "$version")
   cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$source_dir/build/mingw-w64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DDUZEROR_REQUIRE_TESTS=ON -DDUZEROR_BENCH=OFF \
-        -DDUZEROR_SIMD="$simd" -DDUZEROR_LEAVE_OUT=thread.test "${tcl_opts[@]}" \
+        -DDUZEROR_SIMD="$simd" -DDUZEROR_LEAVE_OUT=thread.test -DDUZEROR_TCL_CONFIG_DIR="$tcl/lib" \
         -DGTest_DIR="$gtest/lib/cmake/GTest" \
         -DGMP_INCLUDE_DIR="$gmp/include" -DGMP_LIBRARY="$gmp/lib/libgmp.a" \
         "$@" >"$tmp/configure.log" 2>&1 || { cat "$tmp/configure.log"; fail "configuring $out failed"; }
