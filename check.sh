@@ -23,14 +23,14 @@
 #    and the install in a minimal Debian 12 root with only g++ cmake make
 #    tcl-dev git;
 # 3. Tcl 9 leg: build/tcl9-leg.sh in a minimal Debian 13 root with Tcl 9.0
-#    and Tcl 8.6.
+#    and Tcl 8.6;
 # 4. Windows leg: build/windows-leg.sh, the DLLs for Tcl 8.6 and Tcl 9.0
 #    cross-built with mingw-w64 and tested under Wine, and the zip for
 #    Windows users.
 # Legs 2 and 3 need root and network access to deb.debian.org; their roots
-# stay in out-roots/ for the next run.  Leg 4 needs the network when its
-# cache (Windows builds of Tcl, GMP and GoogleTest) is cold.  A missing test tool is a failure,
-# never a skip.  FUZZ_SECONDS sets the fuzzing time (default 60; 0 leaves
+# stay in out-roots/ for the next run.  Leg 4 needs the network while its
+# cache (the Windows builds of Tcl, GMP and GoogleTest) is cold.  A missing
+# test tool is a failure, never a skip.  FUZZ_SECONDS sets the fuzzing time (default 60; 0 leaves
 # the fuzzer out, and the run then does not count as complete).
 set -euo pipefail
 cd "$(dirname "$0")"

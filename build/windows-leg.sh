@@ -7,25 +7,29 @@
 # 1. Windows builds of Tcl 8.6 and Tcl 9.0 (the win/ folder of Debian's
 #    tcl8.6 and tcl9.0 source packages), of GMP (Debian's gmp) and of
 #    GoogleTest (/usr/src/googletest of libgtest-dev), each made once and kept
-#    in ${XDG_CACHE_HOME:-~/.cache}/duzeror/windows/<name>-<version>.  The
-#    sources come through apt-get source from deb.debian.org's trixie and sid
-#    entries, written to a sources file of this script's own in a temporary
-#    folder (apt's own lists stay untouched; no root needed); the versions
-#    the archive lists are tried newest first, since it drops superseded
-#    source files before their index entries.
-# 2. For Tcl 9.0 and Tcl 8.6: configure with build/mingw-w64.cmake, build,
-#    and run the whole CTest suite under Wine (GoogleTest of the number core
-#    against GMP and of an embedded interpreter, PE exports and imports, the
-#    tcltest suite through tclsh86.exe resp. tclsh90.exe, install, install
-#    layout, the example).  thread.test is left out, named, and it is the only
-#    one: Debian's sources give no Thread package for Windows.
-# 3. Tcl 8.6 once more with the AVX2 kernels compiled out.
-# 4. The windows_zip target: duZeror-1.0-windows-x64.zip with both DLLs; the
+#    in ${XDG_CACHE_HOME:-~/.cache}/duzeror/windows/<name>-<version>; a
+#    build found there is used without asking the network.  The sources
+#    come through apt-get source from deb.debian.org's trixie and sid
+#    entries, written to a sources list of this script's own in a temporary
+#    folder, removed on every way out (apt's own lists and settings stay
+#    untouched; no root needed); the versions the archive lists are tried
+#    newest first, since it drops superseded source files before their
+#    index entries.
+# 2. For Tcl 9.0 and Tcl 8.6, each with the AVX2 kernels and without:
+#    configure with build/mingw-w64.cmake, build, and run the whole CTest
+#    suite under Wine, in a Wine prefix of this run's own (GoogleTest of the
+#    number core against GMP and of an embedded interpreter, PE exports and
+#    imports, the tcltest suite through tclsh90.exe resp. tclsh86.exe,
+#    install, install layout, manual page), and the example.  thread.test
+#    is left out, named, and it is the only one: Debian's sources give no
+#    Thread package for Windows.  valgrind runs programs of this machine
+#    only, so its tests do not exist here.
+# 3. The windows_zip target: duZeror-1.0-windows-x64.zip with both DLLs; the
 #    zip is unpacked into a folder on auto_path and used from tclsh86.exe and
-#    tclsh90.exe, directly and in a safe interpreter.
+#    tclsh90.exe, directly and in a safe interpreter (tests/installed.tcl).
 # Stops with a non-zero exit at the first failure.  Needs (Debian packages):
-# g++-mingw-w64-x86-64 wine64 (wine on Debian 13) dpkg-dev cmake make groff
-# libgtest-dev, and network access to deb.debian.org for a cold cache.
+# g++-mingw-w64-x86-64 wine64 (Debian 13: wine) dpkg-dev m4 gcc cmake make
+# groff libgtest-dev, and network access to deb.debian.org for a cold cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -129,22 +133,27 @@ unpack_source() { # <package> <version> <dir>
   dpkg-source --no-check -x "$files"/*.dsc "$dir" >"$tmp/unpack.log" 2>&1 \
     || { cat "$tmp/unpack.log"; fail "dpkg-source could not unpack $pkg $ver"; }
 }
-# provide <source package> <builder>: sets $prefix to the cached Windows build
-# of the newest version that the archive still has, building it with
-# <builder> <unpacked source> <prefix> when it is not in the cache yet.
+# provide <source package> <builder>: sets $prefix to the Windows build of
+# <source package> in the cache (the newest version there), or else builds
+# the newest version that the archive still has, with <builder> <unpacked
+# source> <prefix>.  A warm cache needs no network.
 provide() {
-  local pkg=$1 builder=$2 ver key
+  local pkg=$1 builder=$2 ver key d
+  local -a cached=() vers=()
+  for d in "$cache/$pkg"-*/.complete; do
+    [ -f "$d" ] || continue
+    d=${d%/.complete}
+    cached+=("${d##*/$pkg-}")
+  done
+  if [ ${#cached[@]} -gt 0 ]; then
+    mapfile -t vers < <(printf '%s\n' "${cached[@]}" | sort_versions)
+    prefix=$cache/$pkg-${vers[0]}
+    echo "== $pkg-${vers[0]} for Windows: cached in $prefix"
+    return
+  fi
   apt_index
   mapfile -t vers < <(versions_of "$pkg")
   [ ${#vers[@]} -gt 0 ] || fail "the archive lists no source package $pkg"
-  for ver in "${vers[@]}"; do
-    key=$pkg-${ver#*:}
-    prefix=$cache/$key
-    if [ -f "$prefix/.complete" ]; then
-      echo "== $key for Windows: cached in $prefix"
-      return
-    fi
-  done
   for ver in "${vers[@]}"; do
     key=$pkg-${ver#*:}
     prefix=$cache/$key
@@ -190,6 +199,10 @@ build_googletest() { # <source> <prefix>
     cmake --install "$1/out"
 }
 
+# One run at a time fills the cache.
+mkdir -p "$cache"
+exec 8>"$cache/.lock"
+flock 8
 provide tcl8.6 build_tcl
 tcl86=$prefix
 provide tcl9.0 build_tcl
