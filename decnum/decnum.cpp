@@ -317,14 +317,17 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
         return;
     }
     /*
-     * The strategy by divisor length (kernels.h has their contracts):
+     * The strategy by divisor length and quotient length (kernels.h has
+     * their contracts):
      * - one digit: the remainder is one digit, no multiples to make;
-     * - 2 to 15 digits: the remainder fits one or two 64-bit words with
-     *   the divisor's multiples, and each digit is one short chain;
-     * - 16 to 127: it fits up to four AVX2 registers (the portable table
-     *   runs the column division here);
-     * - 128 and more: the remainder outgrows the registers and stays in
-     *   memory as a column run, one pass over it per quotient digit.
+     * - a quotient of fewer than 24 digits by 2 to 15 digits: the
+     *   remainder fits one or two 64-bit words with the divisor's
+     *   multiples, and each digit is one short chain;
+     * - the same by 16 to 127 digits: it fits up to four AVX2 registers
+     *   (the portable table runs the column division here);
+     * - everything else: the column division, which sets up more (the
+     *   divisor's multiples as columns, with AVX2 also their pairs) and
+     *   then takes the least work and the shortest chain per digit.
      * Each writes the quotient digits from place lb - 1 on (the ones
      * before are zeros); at most one more zero follows them.
      */
@@ -333,9 +336,9 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
     int n = la - lb + 1;
     if (lb == 1) {
         DivByDigit(a->digits, la, b->digits, quot);
-    } else if (lb <= 15) {
+    } else if (n < 24 && lb <= 15) {
         DECNUM_KERNEL(divWords)(a->digits, la, b->digits, lb, quot);
-    } else if (lb <= 127) {
+    } else if (n < 24 && lb <= 127) {
         DECNUM_KERNEL(divRegisters)(a->digits, la, b->digits, lb, quot);
     } else {
         DECNUM_KERNEL(divColumns)(a->digits, la, b->digits, lb, quot);

@@ -68,7 +68,8 @@ typedef void DecNumMulColumnsFn(const uint8_t *x, int lx, const uint8_t *y, int 
  *
  * DivWords: 2 <= lb <= 15, the remainder in one or two 64-bit words.
  * DivRegisters: 16 <= lb <= 127, the remainder in up to four registers.
- * DivColumns: any lb >= 2, the remainder a column run in memory.
+ * DivColumns: any lb >= 2, the remainder as columns of 16-bit sums in
+ * memory, whose borrows are left for later.
  *
  * DivWords and DivRegisters read a and b in whole words of eight, up to
  * 16 bytes from their start even when shorter (the digit arrays of DecNum

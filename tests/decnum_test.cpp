@@ -660,6 +660,57 @@ TEST_P(Kernels, RegisterDivisionBorrowsAtEveryColumn)
     }
 }
 
+// The column division with the borrows left for later: every divisor once
+// the quotient has 24 digits or more (and always on the portable table
+// from 16 digits), a divisor of fewer than 13 digits with zeros put after
+// it and the dividend.  Quotients of nines by divisors of nines make every
+// column lose 81 a step for as many steps as it is in the window, up to
+// 512 (a 512-digit divisor of a 1023-digit dividend), far past what 16
+// bits hold.  Remainders of 0 and 1 leave the leading digits just above a
+// multiple of the divisor, where the two ends of the estimate differ and
+// the exact comparison decides, at each place of a group of four digits;
+// b - 1 just below the next one.  Divisors with a 1 or a 9 at the columns
+// that come into the leading value (the tenth to thirteenth digits) and
+// leading digits 100000000 or 999999999 test its terms; quotients of 200
+// digits and more by divisors of 64 and more take the table of pairs.
+TEST_P(Kernels, ColumnDivisionAtExtremes)
+{
+    std::mt19937_64 rng(Seed());
+    for (int m : {2, 3, 8, 9, 10, 12, 13, 14, 16, 17, 31, 32, 63, 64, 100, 127, 128, 200, 256,
+                  400, 405, 500, 511, 512, 513, 600, 800, 823, 824, 1000, 1012, 1013, 1021}) {
+        std::string low = "1" + std::string(m - 1, '0');
+        for (int i = 9; i < std::min(m, 13); ++i) {
+            low[i] = "1991"[i - 9];
+        }
+        std::string high = RandomDigits(rng, m), led = Nines(m);
+        high.replace(0, std::min(m, 9), std::min(m, 9), '9');
+        led.replace(0, std::min(m, 9), "100000000", std::min(m, 9));
+        const std::string divisors[] = {Nines(m), "1" + std::string(m - 1, '0'), low, high,
+                                        led, RandomDigits(rng, m)};
+        const int n = 1023 - m;
+        const std::string quotients[] = {
+            Nines(n), "1" + std::string(n - 1, '0'), RandomDigits(rng, n),
+            "1" + std::string((n - 1) / 2, '0') + std::string(n - 1 - (n - 1) / 2, '9'),
+            RandomDigits(rng, 24 + (int) (rng() % 8)),
+        };
+        for (const std::string &b : divisors) {
+            for (const std::string &q : quotients) {
+                const std::string qb = Gmp(q, '*', b);
+                for (const std::string &a : {qb, Gmp(qb, '+', "1"), Gmp(qb, '+', Gmp(b, '-', "1"))}) {
+                    if (a.size() <= 1023) {
+                        CheckOp(DecNumDivMag, '/', a, b);
+                    }
+                }
+            }
+            for (int k : {1, 2, 3, 4, 5, 24, 25, 26, 27}) {
+                if (m + k <= 1023) {
+                    CheckOp(DecNumDivMag, '/', b + std::string(k, '0'), b);
+                }
+            }
+        }
+    }
+}
+
 // Digits drawn from a few values only (runs of nines and zeros above all),
 // where carries, borrows and equal columns are most common; never a
 // leading zero.

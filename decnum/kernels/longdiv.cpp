@@ -1,319 +1,403 @@
 /*
  * longdiv.cpp --
  *
- *	Long division by a divisor of any length (2 digits and up; the
- *	selector in decnum.cpp sends it those of 128 digits and more, and
- *	16 to 127 on the portable table), the school method on column runs:
- *	digit values, least significant column first, so that blocks need no
- *	turning round and no ASCII bias.  Only the quotient digits come out
- *	most significant first, as ASCII.
+ *	Long division by a divisor of any length (2 digits and up), the school
+ *	method with the borrows left for later.  The selector in decnum.cpp
+ *	sends it every quotient of 24 digits or more, and the shorter ones by
+ *	divisors of 128 digits or more (and of 16 to 127 on the portable
+ *	table).
  *
- *	The divisor's multiples 1 to 9 are made once by addition (the recipe
- *	in words.h).  The dividend is copied in whole as a column run, so that
- *	bringing down its next digit moves the low end of the remainder by one
- *	column and nothing is ever shifted: after dividend digit p (counted
- *	from the most significant, as the quotient digits are), the remainder
- *	is the lb + 1 columns from column la - 1 - p up.  Above them are zeros:
- *	digits used up, and the room above the dividend, which the first
- *	remainders and the subtraction read.  A remainder of fixed width needs
- *	no tracking of its leading zeros, and the loop takes the same path for
- *	every digit.
+ *	The remainder is kept as columns of 16-bit signed sums, least
+ *	significant first: subtracting q b takes q times each divisor digit
+ *	off its column, one vector subtraction per 16 columns and no borrow
+ *	passed between them, and nothing is carried until a digit needs it.
+ *	Such a column has lost at most 81 per step since it entered the
+ *	window, and it is in the window for at most min(lb, la - lb + 1) <=
+ *	512 steps (as la <= 1023), so it lies between -81 * 512 and 9: fewer
+ *	values than 16 bits tell apart, and it is read back from its 16 bits
+ *	exactly even where the sum has wrapped.  The dividend is laid out in
+ *	whole, so that bringing down its next digit moves the window's low end
+ *	by one column and nothing is ever shifted: for quotient digit p
+ *	(counted from the most significant), the window is the lb + 1 columns
+ *	from column la - 1 - p up, and whatever lies above it belongs to it
+ *	as well.
  *
- *	Each quotient digit is estimated from the leading digits as by hand
- *	(ColumnEstimate below), and the multiple subtracted: portable, in
- *	64-bit words of eight columns with the bias-246 trick; AVX2, in 64-bit
- *	lanes of eight, from the top block down, with the borrow into each
- *	lane read from the eight columns below it as one word comparison (see
- *	SubColumnsAvx2).  The estimate misses on about one digit in nine for
- *	random divisors, and such a digit costs most of its time in the
- *	comparison.
+ *	The quotient digits come from the window's leading part, kept exactly
+ *	as a machine integer of a few leading digits: V, the value of its
+ *	columns from t = lb - 9 up (ten columns, and whatever lies above),
+ *	against the divisor's leading nine digits Dt = floor(b / 10^t).  The
+ *	columns below t add L to the window's value Y = V 10^t + L, where each
+ *	has lost at most 81 for each of its places above the window's bottom,
+ *	so that -9 t 10^t < L < 10^t.  Hence the digit q = floor(Y / b) lies
+ *	between floor((V - 9 t) / (Dt + 1)) and floor(V / Dt); these differ
+ *	by less than V / Dt^2 + 9 t / Dt < 10^-4, so they are nearly always
+ *	the same digit, and otherwise one exact comparison, the columns
+ *	carried, picks it.  After the step V follows without a look at the
+ *	columns above: subtracting q b takes q Dt off it, and the window
+ *	moving down one column brings in column t - 1, so V' = 10 V - q E + r,
+ *	with E the divisor's leading ten digits and r that column's sum
+ *	before the step.  V, E and Dt stay below 2^35; floor(x / Dt) is the
+ *	high half of x times ceil(2^64 / Dt), which exceeds x / Dt by less
+ *	than x / 2^64 < 10^-9 <= 1 / Dt.
+ *
+ *	The digits go four at a time, and their four subtractions are one
+ *	pass over the columns: q_i b on the window from lo - i, for i = 0 to
+ *	3.  Digit i's V takes the window's column t - 1 as the digits before
+ *	it leave it: column t - 1 - i before the group, less q_j times the
+ *	divisor digit that meets it in window lo - j.  Where a digit after the
+ *	first needs the exact comparison, the digits before it are subtracted
+ *	first, so that the comparison sees the columns as they are, and the
+ *	group ends with it.  The last few digits go one at a time, and the
+ *	very last one's subtraction is not made: nothing reads the remainder
+ *	after it.  A divisor of fewer than 13 digits (V's update needs the
+ *	divisor's columns t - 1 to t - 4) and the dividend both get the zeros
+ *	it lacks put after them, which leaves the quotient as it was.
+ *
+ *	Portable: each pass one loop over the columns, which the compiler
+ *	runs on vectors of whatever width the target has.  AVX2: blocks of 16
+ *	columns on fixed places of the remainder, top first; for four digits,
+ *	the rows of two digits side by side, P(x, y) = x b 10 + y b on the
+ *	window of the second, are tabled for all hundred pairs, a column sum
+ *	(at most 162) a byte, so that a block takes two tabled rows, widened
+ *	to 16 bits as they are loaded, where the rows one by one would take
+ *	four.  Made once per division, the table pays for itself where the
+ *	quotient has some 200 digits or more and the divisor 64 or more.
  */
 
 #include "decnum/kernels/words.h"
 
-using namespace decnum_words;
-
 namespace {
 
-const int kCap = 1023;
-/* Zeros kept on either side of the runs, for whole blocks. */
-const int kPad = 32;
-/* A row: up to 1024 columns (nine times a divisor of 1023 digits fits as
- * well), with kPad zeros below and room above, as the subtraction reads
- * it. */
-const int kRow = kPad + kCap + 1 + 2 * kPad;
+/* Divisors shorter than this get zeros put after them. */
+const int kFrom = 13;
 
-/*
- * Three-way comparison of the column runs x and y of n columns each
- * (leading zeros allowed), from the most significant column down; eight
- * columns a word, where the highest differing byte decides.
- */
-inline int CompareColumns(const uint8_t *x, const uint8_t *y, int n)
+/* The sum held in a column's 16 bits, which lies between -65526 and 9. */
+inline int32_t ColumnSum(int16_t raw)
 {
-    int k = n;
-    for (; k >= 8; k -= 8) {
-        const uint64_t u = LoadLittle(x + k - 8);
-        const uint64_t v = LoadLittle(y + k - 8);
-        if (u != v) {
-            const int top = TopByte(u ^ v);
-            return x[k - 8 + top] < y[k - 8 + top] ? -1 : 1;
-        }
-    }
-    while (k > 0) {
-        --k;
-        if (x[k] != y[k]) {
-            return x[k] < y[k] ? -1 : 1;
-        }
-    }
-    return 0;
+    return 9 - (int32_t) (uint16_t) (9 - raw);
+}
+
+/* The high half of the 128-bit product x y. */
+inline uint64_t MulHigh(uint64_t x, uint64_t y)
+{
+#if defined(__SIZEOF_INT128__)
+    return (uint64_t) (((unsigned __int128) x * y) >> 64);
+#else
+    const uint64_t xl = (uint32_t) x, xh = x >> 32, yl = (uint32_t) y, yh = y >> 32;
+    const uint64_t ll = xl * yl, lh = xl * yh, hl = xh * yl;
+    const uint64_t mid = (ll >> 32) + (uint32_t) lh + (uint32_t) hl;
+    return xh * yh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+#endif
 }
 
 /*
- * The quotient digits, estimated from the leading digits as by hand: the
- * divisor's first two digits D against the remainder's top three columns
- * R, the remainder counted as lb + 1 columns wide (leading zeros
- * included), so that R ends at the same place as D.  The true digit lies
- * between R / (D + 1) and R / D; when the divisor has just the two digits,
- * R / D is exact.  The remainder is below ten times the divisor, so R is
- * below 10 (D + 1), and with D >= 10 the two bounds differ by
- * R / (D (D + 1)) < 1: by at most one, and mostly not at all; only then
- * does one comparison with a multiple decide.
- *
- * R / D and R / (D + 1) as a multiplication and a shift: with
- * M = ceil(2^32 / D), R * M / 2^32 exceeds R / D by less than
- * R / 2^32 < 2^-22, while R / D falls short of the next integer by at
- * least 1 / D > 2^-7; so the floor is exact for R < 10^3, D < 10^2.
+ * The remainder and the rows q b (q = 0 to 9) as 16-bit columns, with
+ * zeros for 32 columns below each row and 32 above it, and 48 above the
+ * dividend (whose columns may start past the zeros put after a short
+ * divisor), so that a subtraction may take whole blocks of 16 on fixed
+ * places of the remainder: the columns outside the window take zeros
+ * off.  Row q's column c is at rows[q] + 32 + c, the remainder's column c
+ * at rem + c.
  */
-struct ColumnEstimate {
-    uint64_t inv, invNext;
-    bool exact;
+struct Runs {
+    alignas(32) int16_t rem[1024 + 16 + 48];
+    alignas(32) int16_t rows[10][32 + 1024 + 32];
+};
 
-    /* lead = D, for a divisor of lb >= 2 digits.  (Set up by a member
-     * function, not a constructor: Clang, unoptimised, calls a constructor
-     * variant it does not emit from a function built for AVX2.) */
-    inline void Prepare(uint32_t lead, int lb)
-    {
-        inv = ((1ull << 32) + lead - 1) / lead;
-        invNext = ((1ull << 32) + lead) / (lead + 1);
-        exact = (lb == 2);
+inline const int16_t *RowOf(const Runs &runs, int q)
+{
+    return runs.rows[q] + 32;
+}
+
+/* Whether the window from lo (columns lo to la - 1, and zeros above) is
+ * at least q b, the row qb: their difference carried from column lo up. */
+bool WindowAtLeast(const int16_t *rem, int lo, int la, const int16_t *qb, int lb)
+{
+    int64_t carry = 0;
+    for (int c = lo; c < la; ++c) {
+        const int64_t v = ColumnSum(rem[c]) - (c - lo < lb ? qb[c - lo] : 0) + carry;
+        carry = v >= 0 ? v / 10 : -((9 - v) / 10);
     }
+    return carry >= 0;
+}
 
-    /* The digit of the remainder that is the lb + 1 columns of the run rem
-     * from column lo up, against mult[1] to mult[9]. */
-    inline int Digit(const uint8_t *rem, int lo, int lb, const uint8_t *const *mult) const
-    {
-        const uint8_t *top = rem + lo + lb;
-        const uint64_t r = top[0] * 100u + top[-1] * 10u + top[-2];
-        int q = (int) ((r * inv) >> 32);
+/*
+ * The division, for a Subtract that makes the passes: Prepare(runs, la,
+ * lb) once the rows are made, One(runs, lo, lb, q) for one digit on the
+ * window from lo, Two(...) for two on the windows from lo and lo - 1,
+ * Four(...) for four on the windows from lo to lo - 3.
+ */
+template <class Subtract>
+inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, int lb,
+                                        char *quot)
+{
+    const int shift = lb < kFrom ? kFrom - lb : 0;
+    char lead[kFrom];                   /* the divisor's leading digits */
+    for (int i = 0; i < kFrom; ++i) {
+        lead[i] = i < lb ? b[i] : '0';
+    }
+    Runs runs;
+    int16_t *const rem = runs.rem;
+    for (int c = 0; c < shift; ++c) {
+        rem[c] = 0;
+    }
+    for (int c = 0; c < la; ++c) {
+        rem[shift + c] = (int16_t) (a[la - 1 - c] - '0');
+    }
+    /* Row 0 all zeros, row 1 the divisor's digits, each next row the last
+     * plus row 1; zeros on either side of each. */
+    memset(runs.rows, 0, sizeof runs.rows[0] * 2);
+    int16_t *const one = runs.rows[1] + 32;
+    for (int c = 0; c < lb; ++c) {
+        one[shift + c] = (int16_t) (b[lb - 1 - c] - '0');
+    }
+    la += shift;
+    lb += shift;
+    quot -= shift;
+    for (int c = la; c < la + 48; ++c) {
+        rem[c] = 0;
+    }
+    for (int q = 2; q <= 9; ++q) {
+        int16_t *row = runs.rows[q] + 32;
+        const int16_t *last = runs.rows[q - 1] + 32;
+        memset(row - 32, 0, 32 * sizeof(int16_t));
+        for (int c = 0; c < lb; ++c) {
+            row[c] = (int16_t) (last[c] + one[c]);
+        }
+        memset(row + lb, 0, 32 * sizeof(int16_t));
+    }
+    Subtract sub;
+    sub.Prepare(runs, la, lb);
+
+    const int t = lb - 9;
+    uint64_t dt = 0;
+    for (int i = 0; i < 9; ++i) {
+        dt = dt * 10 + (uint64_t) (lead[i] - '0');
+    }
+    const int64_t e = (int64_t) dt * 10 + (lead[9] - '0');
+    const int32_t b2 = lead[10] - '0';  /* the divisor's columns t - 2 */
+    const int32_t b3 = lead[11] - '0';  /* to t - 4 */
+    const int32_t b4 = lead[12] - '0';
+    const uint64_t inv = ~0ull / dt + 1;
+    const uint64_t invNext = ~0ull / (dt + 1) + 1;
+    const int64_t slack = 9 * (int64_t) t;
+
+    /* The digit for V = v, or -1 - q where the exact comparison chooses
+     * between q and q - 1. */
+    auto guess = [&](int64_t v) {
+        int q = (int) MulHigh((uint64_t) v, inv);
         q = q > 9 ? 9 : q;
-        if (!exact && q != (int) ((r * invNext) >> 32)) {
-            q -= CompareColumns(mult[q], rem + lo, lb + 1) > 0;
+        const int qLow = v > slack ? (int) MulHigh((uint64_t) (v - slack), invNext) : 0;
+        return q == qLow ? q : -1 - q;
+    };
+    /* That choice, on the window from lo as the columns hold it. */
+    auto choose = [&](int coded, int lo) {
+        const int q = -1 - coded;
+        return WindowAtLeast(rem, lo, la, RowOf(runs, q), lb) ? q : q - 1;
+    };
+    auto digit = [&](int64_t v, int lo) {
+        const int q = guess(v);
+        return DECNUM_UNLIKELY(q < 0) ? choose(q, lo) : q;
+    };
+
+    /* The first window: the dividend's top lb columns and a zero above. */
+    int lo = la - lb;
+    int64_t v = 0;
+    for (int c = la - 1; c >= lo + t; --c) {
+        v = v * 10 + rem[c];
+    }
+    int pos = lb - 1;
+    while (pos + 3 < la) {
+        const int32_t c1 = ColumnSum(rem[lo + t - 1]);
+        const int32_t c2 = ColumnSum(rem[lo + t - 2]);
+        const int32_t c3 = ColumnSum(rem[lo + t - 3]);
+        const int32_t c4 = ColumnSum(rem[lo + t - 4]);
+        const int q1 = digit(v, lo);
+        quot[pos] = (char) ('0' + q1);
+        v = 10 * v - q1 * e + c1;
+        int q2 = guess(v);
+        if (DECNUM_UNLIKELY(q2 < 0)) {
+            sub.One(runs, lo, lb, q1);
+            q2 = choose(q2, lo - 1);
+            sub.One(runs, lo - 1, lb, q2);
+            quot[pos + 1] = (char) ('0' + q2);
+            v = 10 * v - q2 * e + (c2 - q1 * b2);
+            pos += 2;
+            lo -= 2;
+            continue;
         }
-        return q;
+        quot[pos + 1] = (char) ('0' + q2);
+        v = 10 * v - q2 * e + (c2 - q1 * b2);
+        int q3 = guess(v);
+        if (DECNUM_UNLIKELY(q3 < 0)) {
+            sub.Two(runs, lo, lb, q1, q2);
+            q3 = choose(q3, lo - 2);
+            sub.One(runs, lo - 2, lb, q3);
+            quot[pos + 2] = (char) ('0' + q3);
+            v = 10 * v - q3 * e + (c3 - q1 * b3 - q2 * b2);
+            pos += 3;
+            lo -= 3;
+            continue;
+        }
+        quot[pos + 2] = (char) ('0' + q3);
+        v = 10 * v - q3 * e + (c3 - q1 * b3 - q2 * b2);
+        int q4 = guess(v);
+        if (DECNUM_UNLIKELY(q4 < 0)) {
+            sub.Two(runs, lo, lb, q1, q2);
+            sub.One(runs, lo - 2, lb, q3);
+            q4 = choose(q4, lo - 3);
+            sub.One(runs, lo - 3, lb, q4);
+        } else {
+            sub.Four(runs, lo, lb, q1, q2, q3, q4);
+        }
+        quot[pos + 3] = (char) ('0' + q4);
+        v = 10 * v - q4 * e + (c4 - q1 * b4 - q2 * b3 - q3 * b2);
+        pos += 4;
+        lo -= 4;
+    }
+    for (; pos < la; ++pos, --lo) {
+        const int q = digit(v, lo);
+        quot[pos] = (char) ('0' + q);
+        if (pos + 1 < la) {
+            v = 10 * v - q * e + ColumnSum(rem[lo + t - 1]);
+            sub.One(runs, lo, lb, q);
+        }
+    }
+}
+
+/* The passes as plain loops over the columns. */
+struct SubtractPortable {
+    void Prepare(const Runs &, int, int) {}
+
+    void One(Runs &runs, int lo, int lb, int q) const
+    {
+        int16_t *w = runs.rem + lo;
+        const int16_t *m = RowOf(runs, q);
+        for (int c = 0; c < lb; ++c) {
+            w[c] = (int16_t) (w[c] - m[c]);
+        }
+    }
+
+    void Two(Runs &runs, int lo, int lb, int q1, int q2) const
+    {
+        int16_t *w = runs.rem + lo - 1;
+        const int16_t *m1 = RowOf(runs, q1) - 1, *m2 = RowOf(runs, q2);
+        for (int c = 0; c <= lb; ++c) {
+            w[c] = (int16_t) (w[c] - m1[c] - m2[c]);
+        }
+    }
+
+    void Four(Runs &runs, int lo, int lb, int q1, int q2, int q3, int q4) const
+    {
+        int16_t *w = runs.rem + lo - 3;
+        const int16_t *m1 = RowOf(runs, q1) - 3, *m2 = RowOf(runs, q2) - 2;
+        const int16_t *m3 = RowOf(runs, q3) - 1, *m4 = RowOf(runs, q4);
+        for (int c = 0; c <= lb + 2; ++c) {
+            w[c] = (int16_t) (w[c] - m1[c] - m2[c] - m3[c] - m4[c]);
+        }
     }
 };
-
-/*
- * The division's working rows: the dividend as a column run (rem) and the
- * divisor's multiples (mult[1] to mult[9]), each with kPad zeros below and
- * zeros above, 32-byte aligned as the AVX2 subtraction wants them.
- */
-struct Rows {
-    alignas(32) uint8_t remRoom[kRow];
-    alignas(32) uint8_t room[10][kRow];
-    const uint8_t *mult[10];
-    uint8_t *rem;
-    ColumnEstimate estimate;
-};
-
-/*
- * Fills the rows for a / b with the given kernels: toColumns writes n
- * ASCII digits as a column run; addColumns forms out = x + y over the
- * columns 0 to n rounded up to a whole block of 32 (x and y hold zeros
- * there past their digits, out has room, a carry out of the last block is
- * dropped).
- */
-void SetUp(Rows *rows, const char *a, int la, const char *b, int lb,
-           void (*toColumns)(uint8_t *, const char *, int),
-           void (*addColumns)(uint8_t *, const uint8_t *, const uint8_t *, int))
-{
-    memset(rows->room[1], 0, kRow);
-    toColumns(rows->room[1] + kPad, b, lb);
-    rows->mult[1] = rows->room[1] + kPad;
-    for (int k = 2; k <= 9; ++k) {
-        uint8_t *row = rows->room[k] + kPad;
-        memset(rows->room[k], 0, kPad);
-        memset(row + lb + 1, 0, (size_t) (kRow - kPad - lb - 1));
-        /* The blocks reach column lb (the one the sum may grow into) and
-         * write zeros above it, which the memset above covers.  0 b is
-         * never a half of a multiple made here. */
-        addColumns(row, rows->mult[kHalves[k][0]], rows->mult[kHalves[k][1]], lb + 1);
-        rows->mult[k] = row;
-    }
-    rows->rem = rows->remRoom + kPad;
-    memset(rows->remRoom, 0, kRow);
-    toColumns(rows->rem, a, la);
-    rows->estimate.Prepare((uint32_t) (10 * (b[0] - '0') + (b[1] - '0')), lb);
-}
-
-void ToColumnsPortable(uint8_t *col, const char *digits, int n)
-{
-    for (int k = 0; k < n; ++k) {
-        col[k] = (uint8_t) (digits[n - 1 - k] - '0');
-    }
-}
-
-void AddColumnsPortable(uint8_t *out, const uint8_t *x, const uint8_t *y, int n)
-{
-    unsigned carry = 0;
-    for (int k = 0; k < ((n + 31) & ~31); k += 8) {
-        StoreLittle(out + k, AddDigitWords(LoadLittle(x + k), LoadLittle(y + k), &carry));
-    }
-}
-
-/*
- * r[lo, lo + n) -= m[0, n), where that part of r is at least m: r - m as
- * r + (9 - m) + 1, whose decimal carry is the absence of a borrow, words
- * of eight from lo on.  The zeros of r above the part stay zeros (m has
- * zeros there, and no borrow leaves the part).
- */
-void SubColumnsPortable(uint8_t *r, int lo, int n, const uint8_t *m)
-{
-    unsigned carry = 1;
-    for (int k = 0; k < n; k += 8) {
-        StoreLittle(r + lo + k, AddDigitWords(LoadLittle(r + lo + k),
-                                              9 * kOnes - LoadLittle(m + k), &carry));
-    }
-}
 
 #if DECNUM_AVX2
 
-DECNUM_WITH_AVX2 void ToColumnsAvx2(uint8_t *col, const char *digits, int n)
-{
-    int k = 0;
-    for (; k + 32 <= n; k += 32) {
-        const __m256i v = _mm256_loadu_si256((const __m256i *) (digits + n - 32 - k));
-        _mm256_storeu_si256((__m256i *) (col + k),
-                            _mm256_sub_epi8(Reverse(v), _mm256_set1_epi8('0')));
-    }
-    ToColumnsPortable(col + k, digits, n - k);
-}
+/* Where the table of pairs pays for itself (see the top of the file). */
+const int kPairsFrom = 64;
+const int kPairsQuotient = 200;
 
-DECNUM_WITH_AVX2 void AddColumnsAvx2(uint8_t *out, const uint8_t *x, const uint8_t *y, int n)
-{
-    unsigned carry = 0;
-    for (int k = 0; k < n; k += 32) {
-        _mm256_storeu_si256((__m256i *) (out + k),
-                            AddColumnBlock(_mm256_loadu_si256((const __m256i *) (x + k)),
-                                           _mm256_loadu_si256((const __m256i *) (y + k)), &carry));
-    }
-}
+struct SubtractAvx2 {
+    alignas(32) uint8_t pairs[100][32 + 1024 + 64];
+    bool tabled;
 
-/*
- * A block's own borrows, moved up one lane: -1 where a lane of the
- * differences d (r - m lane by lane) went negative.  Only the lowest
- * block of a subtraction takes its borrows so (see below).
- */
-DECNUM_WITH_AVX2 inline __m256i OwnBorrows(__m256i d)
-{
-    return _mm256_permute4x64_epi64(_mm256_cmpgt_epi64(_mm256_setzero_si256(), d), 0x93);
-}
-
-/*
- * Finishes the block at rk from its differences d and the borrow into
- * each lane (-1 where it comes): a column that went below zero, left 246
- * too high as a byte, gets 10 back (as bytes, min(e, e + 10) is e + 10
- * exactly when e is negative).  A lane of equal digits that is sent a
- * borrow should have passed it on: its place is noted.  It is the one
- * lane whose sign the borrow turns: taking 0 or 1 off d makes it negative
- * only from d == 0, so the sign bits of e ^ d find it.
- */
-DECNUM_WITH_AVX2 inline void SettleBlock(uint8_t *rk, __m256i d, __m256i in, int k,
-                                  uint16_t *late, int *nLate)
-{
-    const __m256i e = _mm256_add_epi64(d, in);
-    const uint32_t missed = (uint32_t) _mm256_movemask_pd(
-        _mm256_castsi256_pd(_mm256_xor_si256(e, d)));
-    if (DECNUM_UNLIKELY(missed != 0)) {
-        for (int lane = 0; lane < 4; ++lane) {
-            if (missed >> lane & 1) {
-                late[(*nLate)++] = (uint16_t) (k + 8 * lane + 8);
+    DECNUM_WITH_AVX2 void Prepare(const Runs &runs, int la, int lb)
+    {
+        tabled = lb >= kPairsFrom && la - lb >= kPairsQuotient;
+        if (!tabled) {
+            return;
+        }
+        /* Row q as bytes, column j at 32 + j, from rows 1 and q - 1 as
+         * before; then P(x, y) at column j of the second window, x b at
+         * j - 1 and y b at j. */
+        const int n = 32 + lb + 32;
+        alignas(32) uint8_t one[10][32 + 1024 + 64];
+        memset(one[0], 0, sizeof one[0]);
+        for (int c = 0; c < n; c += 16) {
+            const __m256i v = _mm256_load_si256((const __m256i *) (runs.rows[1] + c));
+            _mm_store_si128((__m128i *) (one[1] + c), _mm_packus_epi16(
+                _mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+        }
+        for (int q = 2; q <= 9; ++q) {
+            for (int c = 0; c < n; c += 32) {
+                _mm256_store_si256((__m256i *) (one[q] + c), _mm256_add_epi8(
+                    _mm256_load_si256((const __m256i *) (one[q - 1] + c)),
+                    _mm256_load_si256((const __m256i *) (one[1] + c))));
+            }
+        }
+        for (int x = 0; x <= 9; ++x) {
+            for (int y = 0; y <= 9; ++y) {
+                uint8_t *p = pairs[10 * x + y];
+                p[0] = 0;
+                for (int c = 1; c < n; c += 32) {
+                    _mm256_storeu_si256((__m256i *) (p + c), _mm256_add_epi8(
+                        _mm256_loadu_si256((const __m256i *) (one[x] + c - 1)),
+                        _mm256_loadu_si256((const __m256i *) (one[y] + c))));
+                }
             }
         }
     }
-    _mm256_store_si256((__m256i *) rk, _mm256_min_epu8(e, _mm256_add_epi8(e, _mm256_set1_epi8(10))));
-}
 
-/*
- * r[lo, lo + n) -= m[0, n), as SubColumnsPortable, on whole blocks of 32
- * laid on fixed places: columns of r below lo are read and written back
- * unchanged, and so are the zeros above, and a block is also read eight
- * columns lower, inside the one below it.  So r is 32-byte aligned with
- * room to lo + n + 64, and m has 32 zeros below it and zeros up to n + 64
- * (the Rows give both).  With the blocks on the same addresses from one
- * subtraction to the next, the processor hands each stored block straight
- * to the next load of it.
- *
- * r -= m, eight digits a 64-bit lane, four lanes a block of 32 columns.
- * One 64-bit subtraction per lane does the school method inside it: a
- * column that goes below zero borrows from the next byte, which is the
- * next column.  A lane borrows out when its top byte went negative, its
- * sign bit.
- *
- * Between lanes the borrow is taken as the one that the lane below makes
- * on its own, with no borrow in: right unless that lane is all zeros
- * (equal digits) and a borrow does come in, when it should pass the
- * borrow on.  Eight equal digits are rare in a remainder against a
- * multiple, so all lanes go side by side with no chain from block to
- * block, and each such lane is noted; every one of them left the value
- * high by one unit of the lane above it, which is taken off at the end.
- * The borrows into a block's lanes are read straight from the digits:
- * loaded from eight columns lower (k - 8), r and m have each lane's lower
- * neighbour in its place, and that lane borrows when r < m there, eight
- * digits compared as one word (a digit a byte, the most significant in
- * the top byte, so the word order is the digits' order).  That costs two
- * loads instead of moving the signs across the register and from block
- * to block; only the lowest block, which nothing lies under, moves its
- * own.
- *
- * The blocks go from the one that holds column lo + n - 1 down to the one
- * that holds column lo, with m read shifted to line up with lo: its zeros
- * meet the columns below the window, which come out as they were (they
- * make no borrow).  Top first, because the next quotient digit is read
- * from the top columns: with them stored first, its estimate overlaps
- * the work on the lower blocks instead of waiting for all of it.  Going
- * down, the run eight columns lower is still as it was when read.
- */
-DECNUM_WITH_AVX2 inline DECNUM_ALWAYS_INLINE void SubColumnsAvx2(uint8_t *r, int lo, int n,
-                                                     const uint8_t *m)
-{
-    const int from = lo & ~31;
-    int k = (lo + n - 1) & ~31;
-    const uint8_t *const mk = m - lo;    /* m's column for r's column k */
-    uint16_t late[4 * 36];              /* where a borrow arrives late */
-    int nLate = 0;
-    const __m256i zero = _mm256_setzero_si256();
-    for (; k > from; k -= 32) {
-        const __m256i d = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
-                                           _mm256_loadu_si256((const __m256i *) (mk + k)));
-        /* Lane by lane, the run eight columns lower against m there. */
-        const __m256i in = _mm256_cmpgt_epi64(_mm256_loadu_si256((const __m256i *) (mk + k - 8)),
-                                              _mm256_loadu_si256((const __m256i *) (r + k - 8)));
-        SettleBlock(r + k, d, in, k, late, &nLate);
-    }
-    const __m256i d = _mm256_sub_epi64(_mm256_load_si256((const __m256i *) (r + k)),
-                                       _mm256_loadu_si256((const __m256i *) (mk + k)));
-    SettleBlock(r + k, d, _mm256_blend_epi32(OwnBorrows(d), zero, 0x03), k, late, &nLate);
-    /* The late borrows, each run on through the zeros above it; the
-     * value stays at least the true one, so each stops inside it. */
-    for (int i = 0; i < nLate; ++i) {
-        uint8_t *p = r + late[i];
-        while (*p == 0) {
-            *p++ = 9;
+    /* rem less the G rows m[i] on the windows from lo - i, block by block
+     * from the top one down (the next digits are read from the top). */
+    template <int G>
+    DECNUM_WITH_AVX2 static inline void Blocks(int16_t *rem, int lo, int lb, const int16_t *const *m)
+    {
+        const int from = (lo - G + 1) & ~15;
+        for (int k = (lo + lb - 1) & ~15; k >= from; k -= 16) {
+            __m256i s = _mm256_loadu_si256((const __m256i *) (m[0] + k - lo));
+            for (int i = 1; i < G; ++i) {
+                s = _mm256_add_epi16(s, _mm256_loadu_si256((const __m256i *) (m[i] + k - lo + i)));
+            }
+            _mm256_store_si256((__m256i *) (rem + k),
+                               _mm256_sub_epi16(_mm256_load_si256((const __m256i *) (rem + k)), s));
         }
-        --*p;
     }
-}
+
+    DECNUM_WITH_AVX2 inline void One(Runs &runs, int lo, int lb, int q) const
+    {
+        const int16_t *m[1] = {RowOf(runs, q)};
+        Blocks<1>(runs.rem, lo, lb, m);
+    }
+
+    DECNUM_WITH_AVX2 inline void Two(Runs &runs, int lo, int lb, int q1, int q2) const
+    {
+        const int16_t *m[2] = {RowOf(runs, q1), RowOf(runs, q2)};
+        Blocks<2>(runs.rem, lo, lb, m);
+    }
+
+    /* Pair row p's 16 columns from column j of its window, as 16 bits. */
+    DECNUM_WITH_AVX2 inline __m256i Pair(int p, int j) const
+    {
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i *) (pairs[p] + 32 + j)));
+    }
+
+    DECNUM_WITH_AVX2 inline void Four(Runs &runs, int lo, int lb, int q1, int q2, int q3,
+                                      int q4) const
+    {
+        if (!tabled) {
+            const int16_t *m[4] = {RowOf(runs, q1), RowOf(runs, q2), RowOf(runs, q3),
+                                   RowOf(runs, q4)};
+            Blocks<4>(runs.rem, lo, lb, m);
+            return;
+        }
+        int16_t *rem = runs.rem;
+        const int p12 = 10 * q1 + q2, p34 = 10 * q3 + q4;
+        const int from = (lo - 3) & ~15;
+        for (int k = (lo + lb - 1) & ~15; k >= from; k -= 16) {
+            const __m256i m = _mm256_add_epi16(Pair(p12, k - lo + 1), Pair(p34, k - lo + 3));
+            _mm256_store_si256((__m256i *) (rem + k),
+                               _mm256_sub_epi16(_mm256_load_si256((const __m256i *) (rem + k)), m));
+        }
+    }
+};
 
 #endif /* DECNUM_AVX2 */
 
@@ -322,53 +406,16 @@ DECNUM_WITH_AVX2 inline DECNUM_ALWAYS_INLINE void SubColumnsAvx2(uint8_t *r, int
 void DecNumDivColumnsPortable(const char *a, int la, const char *b, int lb, char *quot)
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
-    Rows rows;
-    SetUp(&rows, a, la, b, lb, ToColumnsPortable, AddColumnsPortable);
-    /* Copied out of the rows, whose bytes the subtraction writes, so that
-     * they stay in registers.  The first lb - 1 digits are below the
-     * divisor: quotient zeros, neither written nor skipped one by one. */
-    const ColumnEstimate estimate = rows.estimate;
-    uint8_t *const rem = rows.rem;
-    const uint8_t *const *const mult = rows.mult;
-    for (int pos = lb - 1; pos < la; ++pos) {
-        const int lo = la - 1 - pos;
-        const int q = estimate.Digit(rem, lo, lb, mult);
-        quot[pos] = (char) ('0' + q);
-        if (q != 0) {
-            SubColumnsPortable(rem, lo, lb + 1, mult[q]);
-        }
-    }
+    Divide<SubtractPortable>(a, la, b, lb, quot);
 }
 
 #if DECNUM_AVX2
 
-/*
- * The same loop with the AVX2 subtraction in line: no call per quotient
- * digit, and the constants stay in registers from one digit to the next.
- * (Written out again rather than shared through a template: the AVX2
- * subtraction can be inlined only into a function built for AVX2, and a
- * flattened shared loop measured slower.)
- */
 DECNUM_WITH_AVX2 void DecNumDivColumnsAvx2(const char *a, int la, const char *b, int lb,
                                            char *quot)
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
-    Rows rows;
-    SetUp(&rows, a, la, b, lb, ToColumnsAvx2, AddColumnsAvx2);
-    /* Copied out of the rows, whose bytes the subtraction writes, so that
-     * they stay in registers.  The first lb - 1 digits are below the
-     * divisor: quotient zeros, neither written nor skipped one by one. */
-    const ColumnEstimate estimate = rows.estimate;
-    uint8_t *const rem = rows.rem;
-    const uint8_t *const *const mult = rows.mult;
-    for (int pos = lb - 1; pos < la; ++pos) {
-        const int lo = la - 1 - pos;
-        const int q = estimate.Digit(rem, lo, lb, mult);
-        quot[pos] = (char) ('0' + q);
-        if (q != 0) {
-            SubColumnsAvx2(rem, lo, lb + 1, mult[q]);
-        }
-    }
+    Divide<SubtractAvx2>(a, la, b, lb, quot);
 }
 
 #endif /* DECNUM_AVX2 */
