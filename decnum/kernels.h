@@ -61,6 +61,12 @@ typedef void DecNumMulColumnsFn(const uint8_t *x, int lx, const uint8_t *y, int 
                                 uint16_t *col);
 
 /*
+ * ToValues: the n ASCII digits at d as digit values, least significant
+ * first (v[0] is the last digit), for MulColumns.
+ */
+typedef void DecNumToValuesFn(uint8_t *v, const char *d, int n);
+
+/*
  * The division strategies.  Each divides the la digits at a by the lb
  * digits at b (b has no leading zero, la >= lb) and writes the quotient
  * digits of places lb - 1 to la - 1 to quot[lb - 1] on, as ASCII; the
@@ -83,6 +89,7 @@ typedef struct DecNumKernels {
     DecNumAddBlocksFn *addBlocks;
     DecNumSubBlocksFn *subBlocks;
     DecNumMulColumnsFn *mulColumns;
+    DecNumToValuesFn *toValues;
     DecNumDivFn *divWords;
     DecNumDivFn *divRegisters;
     DecNumDivFn *divColumns;
@@ -110,6 +117,7 @@ DecNumCopyDigitsFn DecNumCopyDigitsPortable;
 DecNumAddBlocksFn DecNumAddBlocksPortable;
 DecNumSubBlocksFn DecNumSubBlocksPortable;
 DecNumMulColumnsFn DecNumMulColumnsPortable;
+DecNumToValuesFn DecNumToValuesPortable;
 DecNumDivFn DecNumDivWords;             /* scalar words: one version for both */
 DecNumDivFn DecNumDivColumnsPortable;
 #if DECNUM_AVX2
@@ -117,6 +125,7 @@ DecNumCopyDigitsFn DecNumCopyDigitsAvx2;
 DecNumAddBlocksFn DecNumAddBlocksAvx2;
 DecNumSubBlocksFn DecNumSubBlocksAvx2;
 DecNumMulColumnsFn DecNumMulColumnsAvx2;
+DecNumToValuesFn DecNumToValuesAvx2;
 DecNumDivFn DecNumDivRegistersAvx2;
 DecNumDivFn DecNumDivColumnsAvx2;
 #endif
@@ -128,6 +137,7 @@ inline constexpr DecNumKernels decnumPortableKernels = {
     DecNumAddBlocksPortable,
     DecNumSubBlocksPortable,
     DecNumMulColumnsPortable,
+    DecNumToValuesPortable,
     DecNumDivWords,
     DecNumDivColumnsPortable,   /* no register version without vectors */
     DecNumDivColumnsPortable,

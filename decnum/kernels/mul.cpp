@@ -5,6 +5,9 @@
  *	i + j = k: the school method with the carries left for later (the
  *	caller makes them once, DecNumMulMag).
  *
+ *	The operands' digit values come from ToValues: portable, a digit at a
+ *	time; AVX2, 32 a step, turned round in the register.
+ *
  *	Portable: one multiplier digit per pass over the multiplicand, plain
  *	16-bit multiply-adds that the compiler vectorises.
  *
@@ -21,6 +24,13 @@
  */
 
 #include "decnum/kernels/words.h"
+
+void DecNumToValuesPortable(uint8_t *v, const char *d, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        v[k] = (uint8_t) (d[n - 1 - k] - '0');
+    }
+}
 
 void DecNumMulColumnsPortable(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
 {
@@ -42,6 +52,17 @@ void DecNumMulColumnsPortable(const uint8_t *x, int lx, const uint8_t *y, int ly
 }
 
 #if DECNUM_AVX2
+
+DECNUM_WITH_AVX2 void DecNumToValuesAvx2(uint8_t *v, const char *d, int n)
+{
+    int k = 0;
+    for (; k + 32 <= n; k += 32) {
+        const __m256i t = _mm256_loadu_si256((const __m256i *) (d + n - 32 - k));
+        _mm256_storeu_si256((__m256i *) (v + k),
+                            _mm256_sub_epi8(decnum_words::Reverse(t), _mm256_set1_epi8('0')));
+    }
+    DecNumToValuesPortable(v + k, d, n - k);
+}
 
 DECNUM_WITH_AVX2 void DecNumMulColumnsAvx2(const uint8_t *x, int lx, const uint8_t *y, int ly,
                                            uint16_t *col)

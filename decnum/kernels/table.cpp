@@ -26,6 +26,7 @@ const DecNumKernels avx2Kernels = {
     DecNumAddBlocksAvx2,
     DecNumSubBlocksAvx2,
     DecNumMulColumnsAvx2,
+    DecNumToValuesAvx2,
     DecNumDivWords,
     DecNumDivRegistersAvx2,
     DecNumDivColumnsAvx2,
