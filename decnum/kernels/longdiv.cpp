@@ -305,7 +305,9 @@ const int kPairsFrom = 64;
 const int kPairsQuotient = 200;
 
 struct SubtractAvx2 {
+    alignas(32) uint8_t one[10][32 + 1024 + 64];
     alignas(32) uint8_t pairs[100][32 + 1024 + 64];
+    const uint8_t *row[100];
     bool tabled;
 
     DECNUM_WITH_AVX2 void Prepare(const Runs &runs, int la, int lb)
@@ -316,9 +318,9 @@ struct SubtractAvx2 {
         }
         /* Row q as bytes, column j at 32 + j, from rows 1 and q - 1 as
          * before; then P(x, y) at column j of the second window, x b at
-         * j - 1 and y b at j. */
+         * j - 1 and y b at j.  P(0, y) is row y itself and P(x, 0) row x
+         * one column up: only the other 81 are made. */
         const int n = 32 + lb + 32;
-        alignas(32) uint8_t one[10][32 + 1024 + 64];
         memset(one[0], 0, sizeof one[0]);
         for (int c = 0; c < n; c += 16) {
             const __m256i v = _mm256_load_si256((const __m256i *) (runs.rows[1] + c));
@@ -332,9 +334,14 @@ struct SubtractAvx2 {
                     _mm256_load_si256((const __m256i *) (one[1] + c))));
             }
         }
-        for (int x = 0; x <= 9; ++x) {
-            for (int y = 0; y <= 9; ++y) {
+        for (int y = 0; y <= 9; ++y) {
+            row[y] = one[y];
+        }
+        for (int x = 1; x <= 9; ++x) {
+            row[10 * x] = one[x] - 1;
+            for (int y = 1; y <= 9; ++y) {
                 uint8_t *p = pairs[10 * x + y];
+                row[10 * x + y] = p;
                 p[0] = 0;
                 for (int c = 1; c < n; c += 32) {
                     _mm256_storeu_si256((__m256i *) (p + c), _mm256_add_epi8(
@@ -376,7 +383,7 @@ struct SubtractAvx2 {
     /* Pair row p's 16 columns from column j of its window, as 16 bits. */
     DECNUM_WITH_AVX2 inline __m256i Pair(int p, int j) const
     {
-        return _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i *) (pairs[p] + 32 + j)));
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i *) (row[p] + 32 + j)));
     }
 
     DECNUM_WITH_AVX2 inline void Four(Runs &runs, int lo, int lb, int q1, int q2, int q3,
