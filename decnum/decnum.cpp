@@ -232,8 +232,18 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     uint8_t yv[kCap];
     uint16_t col[kCap + 1 + 16];   /* 16 columns of scratch at the end */
 
-    DECNUM_KERNEL(toValues)(xv, x->digits, lx);
-    DECNUM_KERNEL(toValues)(yv, y->digits, ly);
+    if (lx >= 32) {
+        DECNUM_KERNEL(toValues)(xv, x->digits, lx);
+        DECNUM_KERNEL(toValues)(yv, y->digits, ly);
+    } else {
+        /* A few digits: turned into values in line, cheaper than a call. */
+        for (int i = 0; i < lx; ++i) {
+            xv[i] = (uint8_t) (x->digits[lx - 1 - i] - '0');
+        }
+        for (int j = 0; j < ly; ++j) {
+            yv[j] = (uint8_t) (y->digits[ly - 1 - j] - '0');
+        }
+    }
     DECNUM_KERNEL(mulColumns)(xv, lx, yv, ly, col);
 
     /*

@@ -5,8 +5,9 @@
  *	i + j = k: the school method with the carries left for later (the
  *	caller makes them once, DecNumMulMag).
  *
- *	The operands' digit values come from ToValues: portable, a digit at a
- *	time; AVX2, 32 a step, turned round in the register.
+ *	The digit values of operands of 32 digits and more come from
+ *	ToValues: portable, a digit at a time; AVX2, 32 a step, turned round
+ *	in the register.
  *
  *	Portable: one multiplier digit per pass over the multiplicand, plain
  *	16-bit multiply-adds that the compiler vectorises.
