@@ -9,8 +9,9 @@
  *	ToValues: portable, a digit at a time; AVX2, 32 a step, turned round
  *	in the register.
  *
- *	Portable: one multiplier digit per pass over the multiplicand, plain
- *	16-bit multiply-adds that the compiler vectorises.
+ *	Portable: eight multiplier digits per pass over the multiplicand,
+ *	plain 16-bit multiply-adds that the compiler vectorises; each column
+ *	is loaded and stored once for eight products.
  *
  *	AVX2: the school method turned around, one block of sixteen result
  *	columns at a time kept in a register while the multiplier's digits are
@@ -35,19 +36,30 @@ void DecNumToValuesPortable(uint8_t *v, const char *d, int n)
 
 void DecNumMulColumnsPortable(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
 {
-    uint16_t xv[1023];
+    /* Eight multiplier digits a pass, so that each column is read and
+     * written once for eight products: pass j adds x[i - t] y[j + t] for
+     * t < 8 to column j + i, for i up to lx + 6 (x has seven zeros on
+     * either side, and the digits of y past its end count as zeros). */
+    uint16_t xp[7 + 1023 + 7];
+    uint16_t *const xv = xp + 7;
+    for (int i = 0; i < 7; ++i) {
+        xp[i] = 0;
+        xv[lx + i] = 0;
+    }
     for (int i = 0; i < lx; ++i) {
         xv[i] = x[i];
     }
-    memset(col, 0, sizeof(col[0]) * (size_t) (lx + ly));
-    for (int j = 0; j < ly; ++j) {
-        const uint16_t d = y[j];
-        if (d == 0) {
-            continue;
+    memset(col, 0, sizeof(col[0]) * (size_t) (lx + ly + 7));
+    for (int j = 0; j < ly; j += 8) {
+        uint16_t d[8];
+        for (int t = 0; t < 8; ++t) {
+            d[t] = j + t < ly ? y[j + t] : 0;
         }
-        uint16_t *c = col + j;
-        for (int i = 0; i < lx; ++i) {
-            c[i] = (uint16_t) (c[i] + xv[i] * d);
+        uint16_t *const c = col + j;
+        for (int i = 0; i < lx + 7; ++i) {
+            c[i] = (uint16_t) (c[i] + xv[i] * d[0] + xv[i - 1] * d[1] + xv[i - 2] * d[2]
+                               + xv[i - 3] * d[3] + xv[i - 4] * d[4] + xv[i - 5] * d[5]
+                               + xv[i - 6] * d[6] + xv[i - 7] * d[7]);
         }
     }
 }
