@@ -1,27 +1,48 @@
 #!/usr/bin/env bash
-# Makes (or reuses) a minimal Debian root, installs packages in it and runs a
-# command there on a copy of this source tree.
+# Runs a command in a fresh minimal Debian root with the given packages
+# installed, on a copy of this source tree.
 #
-#   build/debian-root.sh <suite> [package ...] -- <command> [arg ...]
+#   build/debian-root.sh [--arch <arch>] <suite> [package ...] -- <command> [arg ...]
 #
 # <suite> is a Debian suite such as bookworm (Debian 12) or trixie (Debian
-# 13).  The root lives in out-roots/<suite> beside this script's source tree
-# (ignored by git) and is made once with debootstrap --variant=minbase from
-# deb.debian.org; later runs reuse it and only install packages it lacks.
-# The packages are installed with --no-install-recommends, so the root holds
-# only what they need.  The command runs as root inside the root, in /src, a
-# fresh copy of the source tree (build folders and .git left out), with a
-# clean environment.  /proc and /dev are mounted while it runs and unmounted
-# on every way out, failure and interrupt included.
+# 13); <arch> a Debian architecture that this machine runs natively, such as
+# amd64 (the default on an amd64 machine) or i386.  i386 roots run with a
+# 32-bit personality (setarch i686), so that uname and the tools in the root
+# see a 32-bit machine.
+#
+# Every run starts from a pristine root: a tarball of what debootstrap
+# --variant=minbase made from deb.debian.org, unpacked anew into
+# out-roots/<suite>-<arch> (scratch, ignored by git).  So nothing a former
+# run installed is there; the packages are installed with
+# --no-install-recommends, so the root holds only what they need.  The
+# tarball and every downloaded .deb are kept in a cache outside the clone,
+# ${XDG_CACHE_HOME:-$HOME/.cache}/duzeror/roots (DUZEROR_ROOT_CACHE
+# overrides it):
+#   <suite>-<arch>.tar      the pristine root
+#   debs/<suite>-<arch>/    the .deb files of debootstrap and apt-get
+# A later run reuses them; removing the folder makes the next run fetch
+# everything again.
+#
+# The command runs as root inside the root, in /src, a fresh copy of the
+# source tree (build folders and .git left out), with a clean environment.
+# /proc, /dev and the .deb cache are mounted in the root while it runs and
+# unmounted on every way out, failure and interrupt included.  The scratch
+# root is removed after a run that succeeded and kept for a look after one
+# that failed (the next run replaces it).
 #
 # Needs root, debootstrap and network access to deb.debian.org.
-# DUZEROR_ROOTS overrides the folder that holds the roots.
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 <suite> [package ...] -- <command> [arg ...]" >&2
+  echo "usage: $0 [--arch <arch>] <suite> [package ...] -- <command> [arg ...]" >&2
   exit 2
 }
+arch=""
+if [ "${1:-}" = "--arch" ]; then
+  [ $# -ge 2 ] || usage
+  arch=$2
+  shift 2
+fi
 [ $# -ge 3 ] || usage
 suite=$1
 shift
@@ -38,37 +59,74 @@ case $suite in
 esac
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "$0: must run as root (debootstrap, chroot and mount need it); try: sudo $0 ..." >&2
+  echo "$0: must run as root (debootstrap, chroot and mount need it)" >&2
   exit 1
 fi
 if ! command -v debootstrap >/dev/null; then
   echo "$0: debootstrap is missing; install the Debian package debootstrap" >&2
   exit 1
 fi
+[ -n "$arch" ] || arch=$(dpkg --print-architecture)
+case $arch in
+  *[!a-z0-9]*|"") echo "$0: bad architecture name '$arch'" >&2; exit 2 ;;
+esac
+personality=()
+case $arch in
+  i386) personality=(setarch i686) ;;
+esac
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-roots=${DUZEROR_ROOTS:-$source_dir/out-roots}
-root=$roots/$suite
-mkdir -p "$roots"
+name=$suite-$arch
+cache=${DUZEROR_ROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/duzeror/roots}
+pristine=$cache/$name.tar
+debs=$cache/debs/$name
+scratch=$source_dir/out-roots
+root=$scratch/$name
+mkdir -p "$scratch" "$debs/partial"
 
-# One run per root at a time: a second one waits here.
-exec 9>"$roots/$suite.lock"
+# One run per root at a time, in this clone and over the shared cache: a
+# second one waits here.
+exec 9>"$scratch/$name.lock"
 flock 9
+exec 8>"$cache/$name.lock"
+flock 8
 
-mounted=()
+mounted_below() { # <dir>: is anything mounted in it?
+  awk -v r="$1/" 'index($2, r) == 1 { found = 1 } END { exit !found }' /proc/self/mounts
+}
+unmount_below() { # <dir>: unmount everything in it, deepest first
+  local target
+  while read -r target; do
+    umount "$target" 2>/dev/null || umount -l "$target" || \
+      echo "$0: could not unmount $target" >&2
+  done < <(awk -v r="$1/" 'index($2, r) == 1 { print $2 }' /proc/self/mounts | sort -r)
+}
+# Removes the scratch root, never while something is mounted in it (a bind
+# mount of /dev or of the cache would lose its files with it).
+remove_root() {
+  if mounted_below "$root"; then
+    echo "$0: $root still has something mounted in it; left in place" >&2
+    return 1
+  fi
+  rm -rf --one-file-system "$root"
+}
+
 child=""
 cleanup() {
-  local i
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || \
-      echo "$0: could not unmount ${mounted[i]}" >&2
-  done
-  mounted=()
+  local rc=$?
+  unmount_below "$root"
+  if [ "$rc" -eq 0 ]; then
+    remove_root || true
+  elif [ -d "$root" ]; then
+    echo "$0: the root of the failed run stays in $root until the next run" >&2
+  fi
+  exit "$rc"
 }
 # A signal stops the command in the root (all of its process group), then
 # the mounts go.
 on_signal() {
   local i
+  trap - EXIT
   if [ -n "$child" ]; then
     kill -TERM -- "-$child" 2>/dev/null || true
     for ((i = 0; i < 20; i++)); do
@@ -78,7 +136,7 @@ on_signal() {
     kill -KILL -- "-$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
   fi
-  cleanup
+  unmount_below "$root"
   exit "$1"
 }
 trap cleanup EXIT
@@ -86,52 +144,44 @@ trap 'on_signal 130' INT
 trap 'on_signal 143' TERM
 trap 'on_signal 129' HUP
 
-mount_in_root() { # <target> <mount arguments...>
-  local target=$1
-  shift
-  mount "$@" "$target"
-  mounted+=("$target")
-}
+# What a run that was killed outright left: its mounts, then its root.
+unmount_below "$root"
+if [ -e "$root" ]; then
+  remove_root || exit 1
+fi
 
-# Mounts left by a run that was killed outright go first.
-while read -r target; do
-  umount "$target" 2>/dev/null || umount -l "$target"
-done < <(awk -v r="$root/" 'index($2, r) == 1 { print $2 }' /proc/self/mounts | sort -r)
-
-# The root counts as made only once debootstrap has finished; a root left
-# half-made by an interrupted run is made again from scratch.
-if [ ! -e "$root/.duzeror-root-complete" ]; then
-  if [ -e "$root" ]; then
-    if awk -v r="$root/" 'index($2, r) == 1 { found = 1 } END { exit !found }' /proc/self/mounts; then
-      echo "$0: $root is half-made and has something mounted in it; unmount first" >&2
-      exit 1
-    fi
-    rm -rf "$root"
-  fi
-  echo "== making a minimal $suite root in $root"
-  debootstrap --variant=minbase "$suite" "$root" http://deb.debian.org/debian
-  touch "$root/.duzeror-root-complete"
+# The pristine root: made once with debootstrap (its .debs kept in the
+# cache), saved as a tarball only once debootstrap has finished.
+if [ -f "$pristine" ]; then
+  echo "== unpacking a fresh $suite ($arch) root from $pristine"
+  mkdir "$root"
+  tar -C "$root" --numeric-owner -xpf "$pristine"
 else
-  echo "== reusing the $suite root in $root"
+  echo "== making a minimal $suite ($arch) root with debootstrap"
+  "${personality[@]}" debootstrap --variant=minbase --arch="$arch" --cache-dir="$debs" \
+    "$suite" "$root" http://deb.debian.org/debian
+  tar -C "$root" --numeric-owner -cpf "$pristine.part" .
+  mv "$pristine.part" "$pristine"
+  echo "== saved the pristine root as $pristine"
 fi
 
 # The copy of the source tree: files only, no build folders, no git data.
-rm -rf "$root/src"
 mkdir "$root/src"
 tar -C "$source_dir" --exclude='./out*' --exclude='./_build*' --exclude='./.git' \
     --exclude='*.swp' -cf - . | tar -C "$root/src" -xf -
 
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
-mount_in_root "$root/proc" -t proc proc
-mount_in_root "$root/dev" --bind /dev
+mount -t proc proc "$root/proc"
+mount --bind /dev "$root/dev"
 # Nothing mounted below the root's /dev may reach the host's.
 mount --make-private "$root/dev"
+mount --bind "$debs" "$root/var/cache/apt/archives"
 
 # Runs a command in the root, in its own process group and in the
 # background, so that this script can react to a signal while it runs.
 in_root() {
   local rc=0
-  setsid -w chroot "$root" /usr/bin/env -i \
+  setsid -w "${personality[@]}" chroot "$root" /usr/bin/env -i \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" DEBIAN_FRONTEND=noninteractive \
     "$@" <&0 &
@@ -142,19 +192,12 @@ in_root() {
 }
 
 if [ ${#packages[@]} -gt 0 ]; then
-  missing=()
-  for p in "${packages[@]}"; do
-    in_root dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "== installing in the $suite root: ${missing[*]}"
-    in_root apt-get update -q
-    in_root apt-get install -y -q --no-install-recommends "${missing[@]}"
-    in_root apt-get clean
-  fi
+  echo "== installing in the $suite ($arch) root: ${packages[*]}"
+  in_root apt-get update -q
+  # The .debs stay in the cache for the next run.
+  in_root apt-get install -y -q --no-install-recommends \
+    -o APT::Keep-Downloaded-Packages=true "${packages[@]}"
 fi
 
-echo "== running in the $suite root: $*"
-rc=0
-in_root /bin/sh -c 'cd /src && exec "$@"' sh "$@" || rc=$?
-exit "$rc"
+echo "== running in the $suite ($arch) root: $*"
+in_root /bin/sh -c 'cd /src && exec "$@"' sh "$@"
