@@ -11,6 +11,9 @@
 # counts as a failure, on every Tcl.  DUZEROR_LEAVE_OUT names test files
 # (such as thread.test) that this Tcl cannot run; they are left out, named
 # in the summary, and each name must be a file of this folder.
+# DUZEROR_TEST_RUNNER, a command as a Tcl list, goes before each file's
+# tclsh: an emulator, say "qemu-x86_64 -cpu Nehalem", then runs every file
+# itself, since it would not follow the children of an all.tcl run under it.
 
 set here [file dirname [file normalize [info script]]]
 if {![info exists env(DUZEROR_LIBRARY)]} {
@@ -18,6 +21,11 @@ if {![info exists env(DUZEROR_LIBRARY)]} {
     exit 2
 }
 set tclsh [info nameofexecutable]
+set runner {}
+if {[info exists env(DUZEROR_TEST_RUNNER)]} {
+    set runner $env(DUZEROR_TEST_RUNNER)
+    puts "each file runs under: $runner"
+}
 puts "Tcl [info patchlevel] ($tclsh), library $env(DUZEROR_LIBRARY)"
 set passed 0
 set failed 0
@@ -39,7 +47,7 @@ foreach file [lsort [glob -directory $here *.test]] {
     if {$name in $leaveOut} {
         continue
     }
-    if {[catch {exec $tclsh $file {*}$argv 2>@1} out]} {
+    if {[catch {exec {*}$runner $tclsh $file {*}$argv 2>@1} out]} {
         # A non-zero exit from the child; its summary, if any, still counts.
     }
     puts $out
