@@ -1,6 +1,6 @@
 # Checks that the module exports Duzeror_Init and Duzeror_SafeInit only,
 # reaches Tcl through the stub table alone, and needs no C++ runtime.
-#   cmake -DMODULE=<module> [-DOBJDUMP=<objdump>] -P symbols.cmake
+#   cmake -DMODULE=<module> [-DOBJDUMP=<objdump>] [-DNM=<nm> -DREADELF=<readelf>] -P symbols.cmake
 # A Windows DLL is read with OBJDUMP (objdump -p: its export and import
 # tables); it may import from KERNEL32.dll and msvcrt.dll only, the DLLs
 # that every mingw-w64 program uses.
@@ -35,8 +35,13 @@ if(MODULE MATCHES "\\.[dD][lL][lL]$")
   return()
 endif()
 
-find_program(NM nm REQUIRED)
-find_program(READELF readelf REQUIRED)
+# NM and READELF come from the build (the target's own, when cross-building).
+if(NOT NM)
+  find_program(NM nm REQUIRED)
+endif()
+if(NOT READELF)
+  find_program(READELF readelf REQUIRED)
+endif()
 
 execute_process(COMMAND ${NM} -D --defined-only ${MODULE}
                 OUTPUT_VARIABLE defined RESULT_VARIABLE rc)

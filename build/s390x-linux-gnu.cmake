@@ -1,0 +1,22 @@
+# CMake toolchain file: cross-builds for s390x Linux (64-bit, big-endian)
+# with Debian's g++-s390x-linux-gnu against a sysroot of Debian's s390x
+# packages, such as the one build/s390x-leg.sh unpacks:
+#
+#   cmake -S . -B out-s390x -DCMAKE_TOOLCHAIN_FILE=build/s390x-linux-gnu.cmake \
+#         -DCMAKE_SYSROOT=<sysroot> -DTCL_TCLSH=<sysroot>/usr/bin/tclsh8.6
+#
+# The sysroot's own tclsh runs the tests, so that they run big-endian: with
+# qemu-user registered for s390x binaries through binfmt_misc and
+# QEMU_LD_PREFIX=<sysroot>, it finds its libraries and its init.tcl there.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR s390x)
+set(CMAKE_C_COMPILER s390x-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER s390x-linux-gnu-g++)
+if(NOT CMAKE_SYSROOT)
+  message(FATAL_ERROR "give the s390x sysroot: -DCMAKE_SYSROOT=<folder>")
+endif()
+# Headers and libraries from the sysroot only, programs from this machine.
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
