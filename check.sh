@@ -2,8 +2,11 @@
 # Sets up what is missing, builds duZeror and runs every test, stopping at
 # the first failure.
 #
-#   ./check.sh            all four legs
-#   ./check.sh --native   the native leg only (a contributor's quick run)
+#   ./check.sh                 all seven legs
+#   ./check.sh --native        the native leg only (a contributor's quick
+#                              run, no root needed once the packages are in)
+#   ./check.sh --leg <leg>...  these legs only: native fresh tcl9 windows
+#                              pre_avx2 i386 s390x
 #
 # 0. set-up: build/install-deps.sh installs the Debian packages that are
 #    missing (as root, or through sudo);
@@ -26,20 +29,42 @@
 #    and Tcl 8.6;
 # 4. Windows leg: build/windows-leg.sh, the DLLs for Tcl 8.6 and Tcl 9.0
 #    cross-built with mingw-w64 and tested under Wine, and the zip for
-#    Windows users.
-# Legs 2 and 3 need root and network access to deb.debian.org; their roots
-# stay in out-roots/ for the next run.  Leg 4 needs the network while its
-# cache (the Windows builds of Tcl, GMP and GoogleTest) is cold.  A missing
-# test tool is a failure, never a skip.  FUZZ_SECONDS sets the fuzzing time (default 60; 0 leaves
-# the fuzzer out, and the run then does not count as complete).
+#    Windows users;
+# 5. pre-AVX2 leg: build/pre-avx2-leg.sh, the release build of 1a
+#    (AVX2 kernels dispatched) with decnum_test and every tcltest file under
+#    qemu-x86_64 -cpu Nehalem, once a probe has shown that it refuses AVX2;
+# 6. i386 leg: a native 32-bit Debian 12 root builds and runs the CTest
+#    suite;
+# 7. s390x leg: build/s390x-leg.sh, a cross build for 64-bit big-endian
+#    s390x against Debian 12's s390x packages, its CTest suite (no
+#    valgrind) run by qemu-user through a binfmt_misc handler.
+# Legs 2, 3, 6 and 7 need root (roots made with debootstrap, chroot, mounts,
+# binfmt_misc) and network access to deb.debian.org; without root or sudo
+# the run stops at once, saying how to set up and pointing to --native.
+# build/debian-root.sh unpacks a fresh copy of a pristine root for every
+# run; the pristine roots, the downloaded .debs and the s390x packages stay
+# in ${XDG_CACHE_HOME:-$HOME/.cache}/duzeror/roots for the next run.  Leg 4
+# needs the network while its cache (the Windows builds of Tcl, GMP and
+# GoogleTest) is cold.  A missing test tool is a failure, never a skip.
+# FUZZ_SECONDS sets the fuzzing time (default 60; 0 leaves the fuzzer out,
+# and the run then does not count as complete).
 set -euo pipefail
 cd "$(dirname "$0")"
 
-legs=(native fresh tcl9 windows)
+all_legs=(native fresh tcl9 windows pre_avx2 i386 s390x)
+usage() { echo "usage: $0 [--native | --leg <leg>...]   (legs: ${all_legs[*]})" >&2; exit 2; }
+legs=("${all_legs[@]}")
 case ${1:-} in
   "") ;;
   --native) legs=(native) ;;
-  *) echo "usage: $0 [--native]" >&2; exit 2 ;;
+  --leg)
+    shift
+    [ $# -gt 0 ] || usage
+    for l in "$@"; do
+      [[ " ${all_legs[*]} " == *" $l "* ]] || usage
+    done
+    legs=("$@") ;;
+  *) usage ;;
 esac
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -51,8 +76,31 @@ strict=(-DDUZEROR_REQUIRE_TESTS=ON)
 not_run=()
 timings=()
 
+leg_name="start-up"
 leg_start() { leg_name=$1; leg_t0=$SECONDS; echo "== $1"; }
 leg_end() { timings+=("$leg_name: $((SECONDS - leg_t0)) s"); }
+# Which leg stopped the run, as the last line.
+trap 'rc=$?; [ "$rc" -eq 0 ] || echo "== check.sh: FAILED in $leg_name (exit $rc)" >&2' EXIT
+
+# Root: the legs in Debian roots and the s390x leg need it (directly, or
+# through sudo), and so does installing packages.  Without it, stop now
+# rather than after minutes of tests.
+as_root=()
+needs_root=()
+for leg in "${legs[@]}"; do
+  case $leg in native|windows|pre_avx2) ;; *) needs_root+=("$leg") ;; esac
+done
+if [ "$(id -u)" -ne 0 ] && [ ${#needs_root[@]} -gt 0 ]; then
+  if command -v sudo >/dev/null && { sudo -n true 2>/dev/null || { [ -t 0 ] && sudo -v; }; }; then
+    as_root=(sudo)
+  else
+    echo "check.sh: the legs ${needs_root[*]} need root (debootstrap, chroot, mount," \
+         "binfmt_misc), and this is neither root nor able to use sudo." >&2
+    echo "  As root, install the packages once:  $PWD/build/install-deps.sh" >&2
+    echo "  then run ./check.sh as root; or run ./check.sh --native, which needs no root." >&2
+    exit 1
+  fi
+fi
 
 leg_start "0. set-up: Debian packages"
 build/install-deps.sh
@@ -105,12 +153,6 @@ native_leg() {
   leg_end
 }
 
-# The roots need root: through sudo when this is not run as root.
-as_root=()
-if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then
-  as_root=(sudo)
-fi
-
 fresh_leg() {
   leg_start "2. fresh machine: minimal Debian 12 root"
   "${as_root[@]}" tests/fresh_machine.sh
@@ -138,10 +180,42 @@ windows_leg() {
   leg_end
 }
 
+# 5. The dispatched release build on an emulated processor without AVX2.
+pre_avx2_leg() {
+  leg_start "5. pre-AVX2 processor: qemu-x86_64 -cpu Nehalem"
+  # The build of 1a (made here when this leg runs alone).
+  cmake -S . -B out -DCMAKE_BUILD_TYPE=Release -DDUZEROR_SIMD=ON "${strict[@]}"
+  cmake --build out -j "$jobs"
+  build/pre-avx2-leg.sh out
+  leg_end
+}
+
+# 6. A 32-bit build and its whole CTest suite in a native i386 root.
+i386_packages=(cmake g++ make tcl-dev tcl-thread libgtest-dev libgmp-dev valgrind man-db)
+i386_leg() {
+  leg_start "6. i386: native 32-bit Debian 12 root"
+  "${as_root[@]}" build/debian-root.sh --arch i386 bookworm "${i386_packages[@]}" -- \
+    env DUZEROR_NO_SKIP=1 sh -ec "
+      test \"\$(dpkg --print-architecture)\" = i386
+      cmake -S . -B out -DCMAKE_BUILD_TYPE=Release -DDUZEROR_REQUIRE_TESTS=ON
+      cmake --build out -j $jobs
+      ctest --test-dir out --output-on-failure -j $jobs"
+  leg_end
+}
+
+# 7. 64-bit big-endian: the s390x cross build, tested under qemu-user.
+s390x_leg() {
+  leg_start "7. s390x (big-endian): cross build, tests under qemu-user"
+  "${as_root[@]}" build/s390x-leg.sh out-s390x
+  leg_end
+}
+
 for leg in "${legs[@]}"; do
   "${leg}_leg"
 done
-[ ${#legs[@]} -eq 4 ] || not_run+=("fresh-machine, Tcl 9 and Windows legs (--native)")
+for leg in "${all_legs[@]}"; do
+  [[ " ${legs[*]} " == *" $leg "* ]] || not_run+=("the $leg leg")
+done
 
 echo "== times"
 printf '   %s\n' "${timings[@]}" "total: $SECONDS s"

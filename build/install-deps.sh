@@ -18,7 +18,9 @@ test_packages=(
   valgrind                    # memcheck of the GoogleTest binaries
   man-db                      # rendering the manual page
   clang                       # the fuzzer (libFuzzer's runtime comes below)
-  debootstrap                 # the minimal Debian roots of check.sh
+  debootstrap                 # the Debian roots of check.sh (amd64 and i386)
+  qemu-user                   # the pre-AVX2 leg (qemu-x86_64), the s390x leg (qemu-s390x)
+  g++-s390x-linux-gnu         # the s390x cross build
   tcllib libbenchmark-dev gnuplot-nox   # the benchmarks and their picture
   # The Windows leg: the cross compilers, Wine, apt-get source's unpacker,
   # GMP's macro processor, the manual page as HTML.
