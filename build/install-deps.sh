@@ -21,6 +21,7 @@ test_packages=(
   debootstrap                 # the Debian roots of check.sh (amd64 and i386)
   qemu-user                   # the pre-AVX2 leg (qemu-x86_64), the s390x leg (qemu-s390x)
   g++-s390x-linux-gnu         # the s390x cross build
+  debian-archive-keyring      # the archive's keys, for the roots and the s390x packages
   tcllib libbenchmark-dev gnuplot-nox   # the benchmarks and their picture
   # The Windows leg: the cross compilers, Wine, apt-get source's unpacker,
   # GMP's macro processor, the manual page as HTML.

@@ -95,10 +95,29 @@ remove_handler() {
     umount "$binfmt" || true
   fi
 }
+# The build and the tests run in a process group of their own, in the
+# background, so that a signal stops all of them at once, and only then
+# does the handler go.
+child=""
+run() {
+  local rc=0
+  setsid -w "$@" &
+  child=$!
+  wait "$child" || rc=$?
+  child=""
+  return "$rc"
+}
+on_signal() {
+  if [ -n "$child" ]; then
+    kill -TERM -- "-$child" 2>/dev/null || true
+    wait "$child" 2>/dev/null || true
+  fi
+  exit "$1"
+}
 trap remove_handler EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
+trap 'on_signal 130' INT
+trap 'on_signal 143' TERM
+trap 'on_signal 129' HUP
 if [ ! -e "$binfmt/register" ]; then
   mount -t binfmt_misc binfmt_misc "$binfmt" || fail "cannot mount binfmt_misc on $binfmt"
   mounted_binfmt=1
@@ -120,9 +139,15 @@ got=$("$tclsh" <<<'puts "$tcl_platform(machine) $tcl_platform(byteOrder)"') \
 echo "== s390x: $tclsh runs through qemu-s390x ($got)"
 
 # -- 3. build and test -------------------------------------------------------
-cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$PWD/build/s390x-linux-gnu.cmake" \
-  -DCMAKE_SYSROOT="$sysroot" -DTCL_TCLSH="$tclsh" -DCMAKE_BUILD_TYPE=Release \
-  -DDUZEROR_REQUIRE_TESTS=ON -DDUZEROR_BENCH=OFF
-cmake --build "$out" -j "$jobs"
-ctest --test-dir "$out" --output-on-failure -j "$jobs"
+# The sysroot's Tcl, named file by file: the paths in its tclConfig.sh are
+# those of an s390x machine, not of this one.
+multiarch=$sysroot/usr/lib/s390x-linux-gnu
+run cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$PWD/build/s390x-linux-gnu.cmake" \
+  -DCMAKE_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=Release \
+  -DDUZEROR_TCL_CONFIG_DIR="$multiarch/tcl8.6" -DTCL_TCLSH="$tclsh" \
+  -DTCL_INCLUDE_PATH="$sysroot/usr/include/tcl8.6" -DTCL_LIBRARY="$multiarch/libtcl8.6.so" \
+  -DTCL_STUB_LIBRARY="$multiarch/libtclstub8.6.a" \
+  -DDUZEROR_REQUIRE_TESTS=ON -DDUZEROR_BENCH=OFF --no-warn-unused-cli
+run cmake --build "$out" -j "$jobs"
+run ctest --test-dir "$out" --output-on-failure -j "$jobs"
 echo "== s390x leg passed"
