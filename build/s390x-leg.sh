@@ -132,7 +132,7 @@ qemu=$(command -v qemu-s390x)
 magic='\x7fELF\x02\x02\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x16'
 mask='\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff'
 printf ':%s:M::%s:%s:%s:\n' "$handler" "$magic" "$mask" "$qemu" >"$binfmt/register"
-export QEMU_LD_PREFIX=$sysroot
+export QEMU_LD_PREFIX=$sysroot DUZEROR_S390X_SYSROOT=$sysroot
 got=$("$tclsh" <<<'puts "$tcl_platform(machine) $tcl_platform(byteOrder)"') \
   || fail "the sysroot's tclsh does not run through the binfmt_misc handler"
 [ "$got" = "s390x bigEndian" ] || fail "the s390x tclsh says '$got'"

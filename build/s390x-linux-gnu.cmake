@@ -13,8 +13,13 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(CMAKE_C_COMPILER s390x-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER s390x-linux-gnu-g++)
+# The sysroot: -DCMAKE_SYSROOT, else the environment's DUZEROR_S390X_SYSROOT
+# (which also reaches the build trees that tests configure).
+if(NOT CMAKE_SYSROOT AND NOT "$ENV{DUZEROR_S390X_SYSROOT}" STREQUAL "")
+  set(CMAKE_SYSROOT "$ENV{DUZEROR_S390X_SYSROOT}")
+endif()
 if(NOT CMAKE_SYSROOT)
-  message(FATAL_ERROR "give the s390x sysroot: -DCMAKE_SYSROOT=<folder>")
+  message(FATAL_ERROR "give the s390x sysroot: -DCMAKE_SYSROOT=<folder> or DUZEROR_S390X_SYSROOT=<folder>")
 endif()
 # Headers and libraries from the sysroot only, programs from this machine.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
