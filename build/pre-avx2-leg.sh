@@ -10,12 +10,13 @@
 #    one AVX2 instruction must die of SIGILL under -cpu Nehalem, and run
 #    under -cpu max (so that it is the missing AVX2 that kills it).
 # 2. decnum_test under the emulator.
-# 3. tests/all.tcl, natively, with DUZEROR_TEST_RUNNER set, so that it runs
-#    each tcltest file under the emulator (the emulator would not follow the
-#    child tclsh processes of an all.tcl run under it), with the environment
-#    that CTest gives the suite.  A test that started a process of its own
-#    would run that process natively: no test file does today (thread.test
-#    starts threads, which stay in the emulated process).
+# 3. CTest's tcltest test (tests/all.tcl, natively, with the tclsh and the
+#    environment that CTest gives it) with DUZEROR_TEST_RUNNER set, so that
+#    all.tcl runs each tcltest file under the emulator (the emulator would
+#    not follow the child tclsh processes of an all.tcl run under it).
+#    A test that started a process of its own would run that process
+#    natively: no test file does today (thread.test starts threads, which
+#    stay in the emulated process).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,15 +28,8 @@ export DUZEROR_NO_SKIP=1
 fail() { echo "pre-avx2-leg: $*" >&2; exit 1; }
 command -v qemu-x86_64 >/dev/null || fail "qemu-x86_64 is missing; install the Debian package qemu-user"
 command -v cc >/dev/null || fail "cc is missing; install the Debian package gcc"
-tclsh=$(sed -n 's/^TCL_TCLSH:FILEPATH=//p' "$build/CMakeCache.txt")
-[ -x "$tclsh" ] || fail "$build/CMakeCache.txt names no tclsh"
 grep -q '^DUZEROR_SIMD:BOOL=ON$' "$build/CMakeCache.txt" \
   || fail "$build is not a dispatched build (DUZEROR_SIMD is not ON)"
-library=""
-for f in "$build/duZeror10.so" "$build/tcl9duZeror10.so"; do
-  [ -f "$f" ] && library=$f
-done
-[ -n "$library" ] || fail "no built library in $build"
 [ -x "$build/tests/decnum_test" ] || fail "no $build/tests/decnum_test"
 
 echo "== the emulator refuses AVX2 under -cpu $cpu"
@@ -60,6 +54,11 @@ echo "== decnum_test under qemu-x86_64 -cpu $cpu"
 qemu-x86_64 -cpu "$cpu" "$build/tests/decnum_test"
 
 echo "== every tcltest file under qemu-x86_64 -cpu $cpu"
-DUZEROR_TEST_RUNNER="qemu-x86_64 -cpu $cpu" DUZEROR_LIBRARY=$library TCLLIBPATH=$build \
-  "$tclsh" tests/all.tcl
+# CTest's own tcltest test: its tclsh and environment, the runner added.
+DUZEROR_TEST_RUNNER="qemu-x86_64 -cpu $cpu" \
+  ctest --test-dir "$build" -R '^tcltest$' --no-tests=error -V >"$probe/tcltest.log" 2>&1 \
+  || { cat "$probe/tcltest.log"; fail "the tcltest suite failed under -cpu $cpu"; }
+cat "$probe/tcltest.log"
+grep -q "each file runs under: qemu-x86_64 -cpu $cpu\$" "$probe/tcltest.log" \
+  || fail "tests/all.tcl did not run its files under the emulator"
 echo "== pre-AVX2 leg passed"
