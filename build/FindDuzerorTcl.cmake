@@ -94,13 +94,13 @@ macro(_duzeror_read_tcl_config file)
   endforeach()
 endmacro()
 
-# _duzeror_tcl_lib(<out> <spec> <file>): the library that a link spec such
-# as "-L/usr/lib/x86_64-linux-gnu -ltcl8.6" stands for: <file> (the
-# TCL_*LIB_FILE name) in one of its -L folders, else a -l name with this
-# platform's library prefixes and suffixes there, else a file named in the
-# spec itself.  Empty when none exists.
-function(_duzeror_tcl_lib out spec file)
-  separate_arguments(words UNIX_COMMAND "${spec}")
+# _duzeror_tcl_lib(<out> <flags> <file>): the library that link flags such
+# as "-L/usr/lib/x86_64-linux-gnu -ltcl8.6" (a TCL_*LIB_SPEC) stand for:
+# <file> (the TCL_*LIB_FILE name) in one of their -L folders, else a -l name
+# with this platform's library prefixes and suffixes there, else a file
+# named in the flags themselves.  Empty when none exists.
+function(_duzeror_tcl_lib out flags file)
+  separate_arguments(words UNIX_COMMAND "${flags}")
   set(dirs "")
   set(names "")
   set(paths "")
