@@ -307,7 +307,7 @@ const int kPairsQuotient = 200;
 struct SubtractAvx2 {
     alignas(32) uint8_t one[10][32 + 1024 + 64];
     alignas(32) uint8_t pairs[100][32 + 1024 + 64];
-    const uint8_t *row[100];
+    const uint8_t *row[100];    /* each pair row's column 0 */
     bool tabled;
 
     DECNUM_WITH_AVX2 void Prepare(const Runs &runs, int la, int lb)
@@ -335,13 +335,13 @@ struct SubtractAvx2 {
             }
         }
         for (int y = 0; y <= 9; ++y) {
-            row[y] = one[y];
+            row[y] = one[y] + 32;
         }
         for (int x = 1; x <= 9; ++x) {
-            row[10 * x] = one[x] - 1;
+            row[10 * x] = one[x] + 31;
             for (int y = 1; y <= 9; ++y) {
                 uint8_t *p = pairs[10 * x + y];
-                row[10 * x + y] = p;
+                row[10 * x + y] = p + 32;
                 p[0] = 0;
                 for (int c = 1; c < n; c += 32) {
                     _mm256_storeu_si256((__m256i *) (p + c), _mm256_add_epi8(
@@ -383,7 +383,7 @@ struct SubtractAvx2 {
     /* Pair row p's 16 columns from column j of its window, as 16 bits. */
     DECNUM_WITH_AVX2 inline __m256i Pair(int p, int j) const
     {
-        return _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i *) (row[p] + 32 + j)));
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i *) (row[p] + j)));
     }
 
     DECNUM_WITH_AVX2 inline void Four(Runs &runs, int lo, int lb, int q1, int q2, int q3,
