@@ -6,8 +6,8 @@
  *	caller makes them once, DecNumMulMag).
  *
  *	The digit values of operands of 32 digits and more come from
- *	ToValues: portable, a digit at a time; AVX2, 32 a step, turned round
- *	in the register.
+ *	ToValues: portable, eight a step in a 64-bit word; AVX2, 32 a
+ *	step, turned round in the register.
  *
  *	Portable: eight multiplier digits per pass over the multiplicand,
  *	plain 16-bit multiply-adds that the compiler vectorises; each column
@@ -27,9 +27,17 @@
 
 #include "decnum/kernels/words.h"
 
+/* Eight digits a step: the word of the eight ASCII digits ending at
+ * d + n - k, '0' taken off each byte, turned round so that the last digit
+ * lands at v[k]; the digits left over in front, one at a time. */
 void DecNumToValuesPortable(uint8_t *v, const char *d, int n)
 {
-    for (int k = 0; k < n; ++k) {
+    using namespace decnum_words;
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        StoreLittle(v + k, Swap(LoadLittle(d + n - 8 - k) - '0' * kOnes));
+    }
+    for (; k < n; ++k) {
         v[k] = (uint8_t) (d[n - 1 - k] - '0');
     }
 }

@@ -24,19 +24,49 @@ using namespace decnum_words;
 
 namespace {
 
-/* out = x + y + *carry on the eight ASCII digits ending at op, xp, yp. */
+/*
+ * The bias-246 trick (words.h) on the ASCII bytes themselves.  A byte of
+ * the biased sum holds 246 + the column sum and carries into its
+ * neighbour exactly when the column does.  For x + y the two ASCII bytes
+ * bring 96 of the bias ('0' + '0'), so 150 a byte is added.  For r - m,
+ * taken as r + (9 - m) + 1, which carries when nothing is borrowed, the
+ * byte of ~m is 255 - '0' - m, and the ASCII r plus it is 246 + r + 9 - m:
+ * no bias to add.  SettleAscii takes the bias off and puts '0' back in
+ * one go; no byte crosses into the next on the way, so the word
+ * arithmetic is that of each byte.
+ */
+inline uint64_t SettleAscii(uint64_t raw)
+{
+    return raw + '0' * kOnes - ((raw >> 7) & kOnes) * 0xF6;
+}
+
+/* raw = u + bias + *carry, *carry becoming the carry out of the word. */
+inline uint64_t AddBiased(uint64_t u, uint64_t bias, unsigned *carry)
+{
+    uint64_t s;
+#if defined(__GNUC__)
+    *carry = __builtin_add_overflow(u, bias + *carry, &s);
+#else
+    s = u + (bias + *carry);
+    *carry = s < u;
+#endif
+    return s;
+}
+
+/* out = x + y + *carry on the eight ASCII digits ending at op, xp, yp.
+ * The ASCII bytes add without crossing (at most '9' + '9' a byte), so
+ * the two words are added before they are turned round. */
 inline void AddEight(char *op, const char *xp, const char *yp, unsigned *carry)
 {
-    StoreDigits(op, AddDigitWords(LoadDigits(xp) - '0' * kOnes,
-                                  LoadDigits(yp) - '0' * kOnes, carry) + '0' * kOnes);
+    const uint64_t u = Swap(LoadLittle(xp) + LoadLittle(yp));
+    StoreDigits(op, SettleAscii(AddBiased(u, 0x96 * kOnes, carry)));
 }
 
 /* r -= m + borrow on eight ASCII digits; returns the borrow out. */
 inline int SubEight(char *rp, const char *mp, int borrow)
 {
     unsigned carry = (unsigned) (1 - borrow);
-    StoreDigits(rp, AddDigitWords(LoadDigits(rp) - '0' * kOnes,
-                                  '9' * kOnes - LoadDigits(mp), &carry) + '0' * kOnes);
+    StoreDigits(rp, SettleAscii(AddBiased(LoadDigits(rp), ~LoadDigits(mp), &carry)));
     return 1 - (int) carry;
 }
 
@@ -52,16 +82,28 @@ int DecNumSubBlocksPortable(char *rp, const char *mp, int blocks, int borrow)
     return borrow;
 }
 
+/*
+ * Two carry chains side by side: the lower half of the words from the
+ * carry in, the upper half from a carry of zero, so that the processor
+ * overlaps the two instead of waiting on one.  Then the lower half's
+ * carry out is added into the upper half from its lowest word up,
+ * running on only as far as it carries (a whole upper half of nines
+ * carries it out of the top).
+ */
 int DecNumAddBlocksPortable(char *op, const char *xp, const char *yp, int blocks, int carry)
 {
-    unsigned c = (unsigned) carry;
-    for (int n = blocks * 4; n > 0; --n) {
-        xp -= 8;
-        yp -= 8;
-        op -= 8;
-        AddEight(op, xp, yp, &c);
+    const int half = blocks * 2;                /* words a chain */
+    unsigned lo = (unsigned) carry;
+    unsigned hi = 0;
+    for (int i = 1; i <= half; ++i) {
+        AddEight(op - 8 * i, xp - 8 * i, yp - 8 * i, &lo);
+        AddEight(op - 8 * (half + i), xp - 8 * (half + i), yp - 8 * (half + i), &hi);
     }
-    return (int) c;
+    for (int i = half + 1; lo != 0 && i <= 2 * half; ++i) {
+        char *const p = op - 8 * i;
+        StoreDigits(p, SettleAscii(AddBiased(LoadDigits(p), 0xC6 * kOnes, &lo)));
+    }
+    return (int) (hi | lo);
 }
 
 #if DECNUM_AVX2
