@@ -404,6 +404,25 @@ TEST_P(Kernels, AdditionAndSubtractionAtBlockEdges)
     }
 }
 
+// The portable sum of whole blocks runs two carry chains, over the lower
+// and the upper half of the words, and then adds the lower one's carry
+// into the upper half: here it runs through r nines of the upper half
+// (within its first word, to its edge, into the next, through all of it).
+TEST_P(Kernels, CarryIntoTheUpperHalfOfTheBlocks)
+{
+    std::mt19937_64 rng(Seed());
+    for (int blocks : {1, 2, 3, 8, 31}) {
+        const int half = 16 * blocks;
+        for (int r : {0, 1, 7, 8, 9, 17, half - 1, half}) {
+            if (r > half) continue;
+            const std::string x = (r < half ? RandomDigits(rng, half - r) : "") + Nines(r)
+                                  + std::string(half, '5');
+            const std::string y = "1" + std::string(half - 1, '0') + std::string(half, '5');
+            CheckOp(DecNumAddMag, '+', x, y);
+        }
+    }
+}
+
 TEST_P(Kernels, ProductsAtBlockEdges)
 {
     std::mt19937_64 rng(Seed());
