@@ -46,25 +46,30 @@ void DecNumMulColumnsPortable(const uint8_t *x, int lx, const uint8_t *y, int ly
 {
     /* Eight multiplier digits a pass, so that each column is read and
      * written once for eight products: pass j adds x[i - t] y[j + t] for
-     * t < 8 to column j + i, for i up to lx + 6 (x has seven zeros on
-     * either side, and the digits of y past its end count as zeros). */
-    uint16_t xp[7 + 1023 + 7];
+     * t < 8 to column j + i, for i up to lx + 6 (x has seven zeros in
+     * front, and the digits of y past its end count as zeros).  A pass
+     * runs in whole steps of eight columns, up to lx + 14: x has zeros
+     * as far as that, and col has room for its scratch columns. */
+    uint16_t xp[7 + 1023 + 15];
     uint16_t *const xv = xp + 7;
+    const int steps = (lx + 7 + 7) / 8;
     for (int i = 0; i < 7; ++i) {
         xp[i] = 0;
-        xv[lx + i] = 0;
+    }
+    for (int i = lx; i < 8 * steps; ++i) {
+        xv[i] = 0;
     }
     for (int i = 0; i < lx; ++i) {
         xv[i] = x[i];
     }
-    memset(col, 0, sizeof(col[0]) * (size_t) (lx + ly + 7));
+    memset(col, 0, sizeof(col[0]) * (size_t) (lx + ly + 15));
     for (int j = 0; j < ly; j += 8) {
         uint16_t d[8];
         for (int t = 0; t < 8; ++t) {
             d[t] = j + t < ly ? y[j + t] : 0;
         }
         uint16_t *const c = col + j;
-        for (int i = 0; i < lx + 7; ++i) {
+        for (int i = 0; i < 8 * steps; ++i) {
             c[i] = (uint16_t) (c[i] + xv[i] * d[0] + xv[i - 1] * d[1] + xv[i - 2] * d[2]
                                + xv[i - 3] * d[3] + xv[i - 4] * d[4] + xv[i - 5] * d[5]
                                + xv[i - 6] * d[6] + xv[i - 7] * d[7]);
