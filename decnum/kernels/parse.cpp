@@ -5,7 +5,8 @@
  *	distance above '0', taken as a byte, so that anything but a digit (a
  *	NUL byte included) comes out above 9.
  *
- *	Portable: a byte-wide loop over a counted range, which the compiler
+ *	Portable: up to 127 bytes, a 64-bit word at a time (NotDigits);
+ *	longer, a byte-wide loop over a counted range, which the compiler
  *	runs on whole vectors of whatever the processor has.
  *
  *	AVX2: 32 bytes a step, two steps a turn of the loop: each block is
@@ -17,8 +18,41 @@
 
 #include "decnum/kernels/words.h"
 
+namespace {
+
+/* The top bit of each byte of the result is set where a byte of w is not
+ * an ASCII digit ('0' + 70 = 0x80 - 10; a byte below '0' turns negative;
+ * a byte that carries or borrows into its neighbour is itself no digit,
+ * and the lowest such byte is caught before it does). */
+inline uint64_t NotDigits(uint64_t w)
+{
+    using namespace decnum_words;
+    return (w | (w - '0' * kOnes) | (w + 70 * kOnes)) & (0x80 * kOnes);
+}
+
+} // namespace
+
 int DecNumCopyDigitsPortable(char *dst, const char *src, int n)
 {
+    using namespace decnum_words;
+    if (n >= 8 && n < 128) {
+        /* A short text: a word at a time, copied as it is checked, the
+         * last word overlapping the one before it; cheaper than the
+         * vector loop's set-up and end and a call to copy. */
+        uint64_t bad = 0;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const uint64_t w = LoadLittle(src + i);
+            StoreLittle(dst + i, w);
+            bad |= NotDigits(w);
+        }
+        if (i < n) {
+            const uint64_t w = LoadLittle(src + n - 8);
+            StoreLittle(dst + n - 8, w);
+            bad |= NotDigits(w);
+        }
+        return bad != 0;
+    }
     uint8_t worst = 0;
     for (int i = 0; i < n; ++i) {
         const uint8_t d = (uint8_t) (src[i] - '0');
