@@ -175,7 +175,8 @@ TEST_P(Parse, OneWrongByteInALongText)
     // block (pairs, a single one, the overlapping last); beyond, at its ends.
     const int lengths[] = {17, 31, 32, 33, 47, 63, 64, 65, 95, 96, 97, 100, 127, 128,
                            129, 160, 1000, 1023};
-    const char wrong[] = {'/', ':', '\0', ' ', '\x80', '\xb9', '\xff'};
+    // '\xba' is the lowest byte that carries out when a word check adds 70.
+    const char wrong[] = {'/', ':', '\0', ' ', '\x80', '\xb9', '\xba', '\xff'};
     for (int n : lengths) {
         std::string text = "1" + Nines(n - 1);
         text[n / 2] = '5';
