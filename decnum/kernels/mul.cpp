@@ -90,8 +90,11 @@ DECNUM_WITH_AVX2 void DecNumToValuesAvx2(uint8_t *v, const char *d, int n)
     DecNumToValuesPortable(v + k, d, n - k);
 }
 
-DECNUM_WITH_AVX2 void DecNumMulColumnsAvx2(const uint8_t *x, int lx, const uint8_t *y, int ly,
-                                           uint16_t *col)
+/* Aligned to a cache line, so that where its inner loop falls against
+ * the 64-byte fetch windows does not change with the size of the code
+ * before it (a loop across a window boundary ran a fifth slower). */
+DECNUM_WITH_AVX2 __attribute__((aligned(64))) void DecNumMulColumnsAvx2(
+    const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
 {
     /* w[k + kPad] = (x[k], x[k - 1]) for -kPad <= k < lx + kPad; zero
      * outside x, so that blocks at either end read zeros. */
