@@ -28,12 +28,9 @@ namespace {
  * The bias-246 trick (words.h) on the ASCII bytes themselves.  A byte of
  * the biased sum holds 246 + the column sum and carries into its
  * neighbour exactly when the column does.  For x + y the two ASCII bytes
- * bring 96 of the bias ('0' + '0'), so 150 a byte is added.  For r - m,
- * taken as r + (9 - m) + 1, which carries when nothing is borrowed, the
- * byte of ~m is 255 - '0' - m, and the ASCII r plus it is 246 + r + 9 - m:
- * no bias to add.  SettleAscii takes the bias off and puts '0' back in
- * one go; no byte crosses into the next on the way, so the word
- * arithmetic is that of each byte.
+ * bring 96 of the bias ('0' + '0'), so 150 a byte is added.  SettleAscii
+ * takes the bias off and puts '0' back in one go; no byte crosses into
+ * the next on the way, so the word arithmetic is that of each byte.
  */
 inline uint64_t SettleAscii(uint64_t raw)
 {
@@ -62,11 +59,14 @@ inline void AddEight(char *op, const char *xp, const char *yp, unsigned *carry)
     StoreDigits(op, SettleAscii(AddBiased(u, 0x96 * kOnes, carry)));
 }
 
-/* r -= m + borrow on eight ASCII digits; returns the borrow out. */
+/* r -= m + borrow on eight ASCII digits; returns the borrow out.  (The
+ * ASCII form, r + ~m, puts the carry deeper into the chain from word to
+ * word, and runs slower.) */
 inline int SubEight(char *rp, const char *mp, int borrow)
 {
     unsigned carry = (unsigned) (1 - borrow);
-    StoreDigits(rp, SettleAscii(AddBiased(LoadDigits(rp), ~LoadDigits(mp), &carry)));
+    StoreDigits(rp, AddDigitWords(LoadDigits(rp) - '0' * kOnes,
+                                  '9' * kOnes - LoadDigits(mp), &carry) + '0' * kOnes);
     return 1 - (int) carry;
 }
 
