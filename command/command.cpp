@@ -8,6 +8,12 @@
 
 #include <string.h>
 
+#if defined(__GNUC__)
+#define DUZEROR_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define DUZEROR_ALWAYS_INLINE
+#endif
+
 namespace {
 
 const char *const operatorTable[] = {
@@ -59,35 +65,14 @@ void OneDigit(Tcl_Interp *interp, int op, int x, int y)
     }
 }
 
-} // namespace
-
-int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
-                Tcl_Obj *const objv[])
-{
-    (void) clientData;
-    int index;
-
-    if (objc != 2 && objc != 4) {
-        Tcl_WrongNumArgs(interp, 1, objv, "expr OR zorbe value1 operand value2");
-        return TCL_ERROR;
-    }
-    if (objc == 2) {
-        return ZorbeEvalExpr(interp, objv[1]) == 0 ? TCL_OK : TCL_ERROR;
-    }
-    /* An operator as written is known by its bytes; anything else,
-     * abbreviations and errors, goes through the table lookup. */
-    Tcl_Size opLen;
-    const char *opText = Tcl_GetStringFromObj(objv[2], &opLen);
-    index = ZorbeOperatorIndex(opText, opLen);
-    if (index < 0 && Tcl_GetIndexFromObj(interp, objv[2], operatorTable,
-                                         "operand", 0, &index) != TCL_OK) {
-        return TCL_ERROR;
-    }
-
-    return ZorbeStep(interp, index, objv) == NULL ? TCL_OK : TCL_ERROR;
-}
-
-const char *ZorbeStep(Tcl_Interp *interp, int index, Tcl_Obj *const objv[])
+/*
+ * The three-argument step: the answer of objv[1] op objv[3] as the
+ * interpreter's result, NULL on success, or the errorCode of the failure
+ * with its message set.  Forced in line into ZorbeObjCmd, whose every call
+ * runs it, so that a short operation costs no second call.
+ */
+DUZEROR_ALWAYS_INLINE inline const char *Step(Tcl_Interp *interp, int index,
+                                              Tcl_Obj *const objv[])
 {
     DecNum a;
     DecNum b;
@@ -129,4 +114,37 @@ const char *ZorbeStep(Tcl_Interp *interp, int index, Tcl_Obj *const objv[])
     }
     ZorbeSetResultBoolean(interp, answer);
     return NULL;
+}
+
+} // namespace
+
+int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
+                Tcl_Obj *const objv[])
+{
+    (void) clientData;
+    int index;
+
+    if (objc != 2 && objc != 4) {
+        Tcl_WrongNumArgs(interp, 1, objv, "expr OR zorbe value1 operand value2");
+        return TCL_ERROR;
+    }
+    if (objc == 2) {
+        return ZorbeEvalExpr(interp, objv[1]) == 0 ? TCL_OK : TCL_ERROR;
+    }
+    /* An operator as written is known by its bytes; anything else,
+     * abbreviations and errors, goes through the table lookup. */
+    Tcl_Size opLen;
+    const char *opText = Tcl_GetStringFromObj(objv[2], &opLen);
+    index = ZorbeOperatorIndex(opText, opLen);
+    if (index < 0 && Tcl_GetIndexFromObj(interp, objv[2], operatorTable,
+                                         "operand", 0, &index) != TCL_OK) {
+        return TCL_ERROR;
+    }
+
+    return Step(interp, index, objv) == NULL ? TCL_OK : TCL_ERROR;
+}
+
+const char *ZorbeStep(Tcl_Interp *interp, int index, Tcl_Obj *const objv[])
+{
+    return Step(interp, index, objv);
 }
