@@ -10,7 +10,11 @@
 // hook, the portable one: one ratio per length and table, with at most 5
 // rounds of a quarter of the time each.
 //
-//   core_vs_gmp [rounds] [milliseconds per side and round]
+//   core_vs_gmp ?rounds? ?milliseconds per side and round? ?-data file?
+//
+// -data writes the sweep as a data file for gnuplot (div_sweep.gp): one
+// line "digits AVX2 portable" per divisor length, with "?" for a table
+// that this build or this processor lacks.
 
 #include <gmp.h>
 
@@ -198,8 +202,23 @@ Timing Time(const Case &c, const std::vector<std::string> &a,
 
 int main(int argc, char **argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    const double budget = (argc > 2 ? std::atof(argv[2]) : 20) / 1000.0;
+    int rounds = 11;
+    double budget = 0.020;
+    const char *dataPath = nullptr;
+    for (int i = 1, positional = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-data") == 0 && i + 1 < argc) {
+            dataPath = argv[++i];
+        } else if (argv[i][0] != '-' && positional < 2) {
+            if (positional++ == 0) {
+                rounds = std::max(1, std::atoi(argv[i]));
+            } else {
+                budget = std::atof(argv[i]) / 1000.0;
+            }
+        } else {
+            std::fprintf(stderr, "usage: core_vs_gmp ?rounds? ?milliseconds? ?-data file?\n");
+            return 2;
+        }
+    }
     std::mt19937_64 rng(20261222);
     std::vector<std::string> a, b;
 
@@ -234,6 +253,17 @@ int main(int argc, char **argv)
     std::sort(lengths.begin(), lengths.end());
     lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
     const bool two = decnumKernels != &decnumPortableKernels;
+    FILE *data = nullptr;
+    if (dataPath) {
+        data = std::fopen(dataPath, "w");
+        if (!data) {
+            std::perror(dataPath);
+            return 1;
+        }
+        std::fprintf(data, "# 1023-digit dividend by divisor length: core/GMP, %d rounds;"
+                     " ? where a table is not in this build or processor\n"
+                     "# digits AVX2 portable\n", std::min(rounds, 5));
+    }
     std::printf("\n1023-digit dividend by divisor length, core/GMP\n%-8s %9s%s\n", "digits",
                 decnumKernels->name, two ? "  portable" : "");
     const int sweepRounds = std::min(rounds, 5);
@@ -241,16 +271,30 @@ int main(int argc, char **argv)
         const Case c = {"", '/', 1023, lb, 0};
         MakePairs(rng, c, &a, &b);
         std::printf("%-8d", lb);
+        double ratio[2];
         for (int portable = 0; portable <= (two ? 1 : 0); ++portable) {
             DecNumForcePortable(portable);
             if (!Agree(c, a, b)) {
                 return 1;
             }
-            std::printf(" %9.3f", Time(c, a, b, sweepRounds, budget / 4).ratio);
+            ratio[portable] = Time(c, a, b, sweepRounds, budget / 4).ratio;
+            std::printf(" %9.3f", ratio[portable]);
         }
         DecNumForcePortable(0);
         std::printf("\n");
         std::fflush(stdout);
+        if (data) {
+            // Without a second table the one measured is the portable one.
+            if (two) {
+                std::fprintf(data, "%d %.4f %.4f\n", lb, ratio[0], ratio[1]);
+            } else {
+                std::fprintf(data, "%d ? %.4f\n", lb, ratio[0]);
+            }
+        }
+    }
+    if (data && std::fclose(data) != 0) {
+        std::perror(dataPath);
+        return 1;
     }
     return 0;
 }
