@@ -14,7 +14,8 @@
 //
 // -data writes the sweep as a data file for gnuplot (div_sweep.gp): one
 // line "digits AVX2 portable" per divisor length, with "?" for a table
-// that this build or this processor lacks.
+// that this build or this processor lacks.  The goals are those of the
+// table in use; the sweep ends with each table's largest ratio.
 
 #include <gmp.h>
 
@@ -36,23 +37,32 @@ struct Case {
     const char *label;
     char op;            // + - * / <
     int la, lb;
-    double goal;        // duZeror time / GMP time, at most
+    double goal[2];     // duZeror time / GMP time, at most: AVX2, portable
 };
 
 const Case kCases[] = {
-    {"+ 100", '+', 100, 100, 0.10},
-    {"+ 1000", '+', 1000, 1000, 0.03},
-    {"- 1000", '-', 1000, 1000, 0},
-    {"< 1000", '<', 1000, 1000, 0.02},
-    {"* 10x10", '*', 10, 10, 0},
-    {"* 100x100", '*', 100, 100, 1.0},
-    {"* 511x511", '*', 511, 511, 1.0},
-    {"/ 20/9", '/', 20, 9, 1.5},
-    {"/ 200/100", '/', 200, 100, 2.0},
-    {"/ 1000/500", '/', 1000, 500, 3.0},
-    {"/ 1023/10", '/', 1023, 10, 1.5},
-    {"/ 1023/1000", '/', 1023, 1000, 1.0},
+    {"+ 100", '+', 100, 100, {0.10, 0.12}},
+    {"+ 1000", '+', 1000, 1000, {0.03, 0.04}},
+    {"- 1000", '-', 1000, 1000, {0, 0}},
+    {"< 1000", '<', 1000, 1000, {0.02, 0.03}},
+    {"* 10x10", '*', 10, 10, {0, 0}},
+    {"* 100x100", '*', 100, 100, {1.0, 1.0}},
+    {"* 511x511", '*', 511, 511, {0.9, 1.5}},
+    {"/ 20/9", '/', 20, 9, {1.5, 1.5}},
+    {"/ 200/100", '/', 200, 100, {2.0, 2.0}},
+    {"/ 1000/500", '/', 1000, 500, {1.3, 3.0}},
+    {"/ 1023/10", '/', 1023, 10, {1.5, 1.5}},
+    {"/ 1023/1000", '/', 1023, 1000, {1.0, 1.0}},
 };
+
+// The sweep's goal, at most, at every divisor length: AVX2, portable.
+const double kSweepGoal[2] = {1.3, 3.0};
+
+// 0 for the AVX2 table, 1 for the portable one: the index of the goals.
+int Table()
+{
+    return decnumKernels == &decnumPortableKernels;
+}
 
 const int kPairs = 64;
 
@@ -233,10 +243,11 @@ int main(int argc, char **argv)
         const Timing t = Time(c, a, b, rounds, budget);
         const char *mark = "";
         char goal[32] = "";
-        if (c.goal > 0) {
-            mark = t.ratio <= c.goal ? "ok" : "MISS";
-            misses += t.ratio > c.goal;
-            std::snprintf(goal, sizeof goal, "<= %.2f", c.goal);
+        const double g = c.goal[Table()];
+        if (g > 0) {
+            mark = t.ratio <= g ? "ok" : "MISS";
+            misses += t.ratio > g;
+            std::snprintf(goal, sizeof goal, "<= %.2f", g);
         }
         std::printf("%-13s %11.1f %11.1f %11.3f %8s %s\n", c.label, t.core, t.gmp, t.ratio,
                     goal, mark);
@@ -252,7 +263,9 @@ int main(int argc, char **argv)
     }
     std::sort(lengths.begin(), lengths.end());
     lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-    const bool two = decnumKernels != &decnumPortableKernels;
+    // The tables measured: both when the AVX2 one is in use, else the
+    // portable one only.
+    const int first = Table();
     FILE *data = nullptr;
     if (dataPath) {
         data = std::fopen(dataPath, "w");
@@ -264,33 +277,40 @@ int main(int argc, char **argv)
                      " ? where a table is not in this build or processor\n"
                      "# digits AVX2 portable\n", std::min(rounds, 5));
     }
-    std::printf("\n1023-digit dividend by divisor length, core/GMP\n%-8s %9s%s\n", "digits",
-                decnumKernels->name, two ? "  portable" : "");
+    std::printf("\n1023-digit dividend by divisor length, core/GMP\n%-8s%s%s\n", "digits",
+                first == 0 ? "      AVX2" : "", "  portable");
     const int sweepRounds = std::min(rounds, 5);
+    double worst[2] = {0, 0};
+    int worstAt[2] = {0, 0};
     for (int lb : lengths) {
-        const Case c = {"", '/', 1023, lb, 0};
+        const Case c = {"", '/', 1023, lb, {0, 0}};
         MakePairs(rng, c, &a, &b);
         std::printf("%-8d", lb);
-        double ratio[2];
-        for (int portable = 0; portable <= (two ? 1 : 0); ++portable) {
-            DecNumForcePortable(portable);
+        char cell[2][16] = {"?", "?"};
+        for (int t = first; t <= 1; ++t) {
+            DecNumForcePortable(t);
             if (!Agree(c, a, b)) {
                 return 1;
             }
-            ratio[portable] = Time(c, a, b, sweepRounds, budget / 4).ratio;
-            std::printf(" %9.3f", ratio[portable]);
+            const double ratio = Time(c, a, b, sweepRounds, budget / 4).ratio;
+            std::printf(" %9.3f", ratio);
+            std::snprintf(cell[t], sizeof cell[t], "%.4f", ratio);
+            if (ratio > worst[t]) {
+                worst[t] = ratio;
+                worstAt[t] = lb;
+            }
         }
         DecNumForcePortable(0);
         std::printf("\n");
         std::fflush(stdout);
         if (data) {
-            // Without a second table the one measured is the portable one.
-            if (two) {
-                std::fprintf(data, "%d %.4f %.4f\n", lb, ratio[0], ratio[1]);
-            } else {
-                std::fprintf(data, "%d ? %.4f\n", lb, ratio[0]);
-            }
+            std::fprintf(data, "%d %s %s\n", lb, cell[0], cell[1]);
         }
+    }
+    for (int t = first; t <= 1; ++t) {
+        std::printf("maximum, %s: %.3f at %d digits (goal <= %.2f) %s\n",
+                    t == 0 ? "AVX2" : "portable", worst[t], worstAt[t], kSweepGoal[t],
+                    worst[t] <= kSweepGoal[t] ? "ok" : "MISS");
     }
     if (data && std::fclose(data) != 0) {
         std::perror(dataPath);
