@@ -52,6 +52,33 @@ inline void SkipZeros(const char **p, int *n)
     }
 }
 
+/*
+ * Whether x + y carries out of its top digit (lx >= ly), read from the
+ * top: the sum carries out when its top column does, and a column of
+ * x's digits alone carries only if it is a nine that a carry reaches;
+ * where both runs have digits, a column that sums to more than nine
+ * carries whatever comes in, one that sums to less does not, and one
+ * that sums to nine carries what comes in, so the first column from the
+ * top whose sum is not nine decides (none: no carry).  Usually that is
+ * the top column itself.
+ */
+inline int TopCarry(const char *x, int lx, const char *y, int ly)
+{
+    const int d = lx - ly;
+    for (int k = 0; k < d; ++k) {
+        if (x[k] != '9') {
+            return 0;
+        }
+    }
+    for (int k = 0; k < ly; ++k) {
+        const int s = (x[d + k] - '0') + (y[k] - '0');
+        if (s != 9) {
+            return s > 9;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int DecNumParse(const char *text, DecNum *out)
@@ -144,17 +171,33 @@ void DecNumAddMag(const DecNum *a, const DecNum *b, DecNum *out)
         Store(out, sum + k, 17 - k);
         return;
     }
-    char buf[kCap + 2];
-    int n = DecNumAddRuns(buf + kCap + 1, x->digits, x->len, y->digits, y->len);
-    const char *p = buf + kCap + 1 - n;
-    if (n > kCap) {
+    /* The sum's length is known before it is formed, so that its digits
+     * go straight into out, where it is neither operand. */
+    const int lx = x->len;
+    const int c = TopCarry(x->digits, lx, y->digits, y->len);
+    char buf[kCap + 1];
+    if (lx + c > kCap) {
         /* Broken precondition: keep the low 1023 digits, in normal form. */
         assert(!"DecNumAddMag: sum longer than 1023 digits");
-        p += n - kCap;
-        n = kCap;
+        DecNumAddRuns(buf + lx, x->digits, lx, y->digits, y->len);
+        const char *p = buf;
+        int n = lx;
         SkipZeros(&p, &n);
+        Store(out, p, n);
+        return;
     }
-    Store(out, p, n);
+    char *const dst = out == a || out == b ? buf : out->digits;
+    dst[0] = '1';                       /* the top digit, if it carries */
+    const unsigned carry = DecNumAddRuns(dst + c + lx, x->digits, lx, y->digits, y->len);
+    assert((int) carry == c);
+    (void) carry;
+    const int n = lx + c;
+    if (dst == buf) {
+        Store(out, buf, n);
+    } else {
+        out->digits[n] = '\0';
+        out->len = n;
+    }
 }
 
 void DecNumSubMag(const DecNum *a, const DecNum *b, DecNum *out)

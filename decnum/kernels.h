@@ -154,12 +154,12 @@ inline constexpr DecNumKernels decnumPortableKernels = {
 #endif
 
 /*
- * Writes the sum of the digit runs x (lx digits) and y (ly digits), with
- * lx >= ly, so that it ends just before `end`, and returns its length (lx
- * or lx + 1).  The caller leaves room for lx + 1 digits before `end`; the
- * runs may overlap that room only if they lie at or after `end`.
+ * Writes the low lx digits of the sum of the digit runs x (lx digits) and
+ * y (ly digits), with lx >= ly, so that they end just before `end`, and
+ * returns the carry out of the top digit (0 or 1), whose digit "1" is the
+ * caller's to write.  The lx bytes before `end` overlap neither run.
  */
-int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly);
+unsigned DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly);
 
 /*
  * Subtracts the digit run m (lm ASCII digits) from the digit run r (lr

@@ -59,6 +59,21 @@ inline void AddEight(char *op, const char *xp, const char *yp, unsigned *carry)
     StoreDigits(op, SettleAscii(AddBiased(u, 0x96 * kOnes, carry)));
 }
 
+/*
+ * The lowest r columns (1 <= r <= 7) of runs of at least eight digits
+ * ending at xp and yp: the eight columns of their lowest words are added
+ * with no carry in and stored, all eight, ending at op; the carry out of
+ * column r - 1 is read off the biased sum, where the top bit of a byte is
+ * clear exactly when its column carried.  The columns above r are the
+ * next step's, which writes them again with the right carry.
+ */
+inline unsigned AddLowColumns(char *op, const char *xp, const char *yp, int r)
+{
+    const uint64_t raw = Swap(LoadLittle(xp - 8) + LoadLittle(yp - 8)) + 0x96 * kOnes;
+    StoreDigits(op - 8, SettleAscii(raw));
+    return (unsigned) (~raw >> (8 * r - 1)) & 1;
+}
+
 /* r -= m + borrow on eight ASCII digits; returns the borrow out.  (The
  * ASCII form, r + ~m, puts the carry deeper into the chain from word to
  * word, and runs slower.) */
@@ -202,7 +217,7 @@ void DecNumSubRuns(char *r, int lr, const char *m, int lm)
     }
 }
 
-int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
+unsigned DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
 {
     const char *xp = x + lx;
     const char *yp = y + ly;
@@ -210,8 +225,19 @@ int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
     int n = ly;
     unsigned carry = 0;
 
+    if (n >= 8 && (n & 7) != 0) {
+        /* The n % 8 lowest columns first, so that no digit is left for a
+         * loop at the top: the whole lowest word of both runs is added and
+         * stored, and the next step writes its upper columns again. */
+        const int r = n & 7;
+        carry = AddLowColumns(op, xp, yp, r);
+        xp -= r;
+        yp -= r;
+        op -= r;
+        n -= r;
+    }
     if (n >= 32) {
-        carry = (unsigned) DECNUM_KERNEL(addBlocks)(op, xp, yp, n / 32, 0);
+        carry = (unsigned) DECNUM_KERNEL(addBlocks)(op, xp, yp, n / 32, (int) carry);
         xp -= n & ~31;
         yp -= n & ~31;
         op -= n & ~31;
@@ -223,7 +249,7 @@ int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
         op -= 8;
         AddEight(op, xp, yp, &carry);
     }
-    while (n > 0) {
+    while (n > 0) {             /* only when y has fewer than eight digits */
         --xp;
         --yp;
         --n;
@@ -243,10 +269,8 @@ int DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
             carry = 0;
         }
     }
-    op -= rest;
-    memmove(op, xp - rest, (size_t) rest);
-    if (carry) {
-        *--op = '1';
+    if (rest > 0) {
+        memcpy(op - rest, xp - rest, (size_t) rest);
     }
-    return (int) (end - op);
+    return carry;
 }
