@@ -5,29 +5,35 @@
  *	distance above '0', taken as a byte, so that anything but a digit (a
  *	NUL byte included) comes out above 9.
  *
- *	Portable: up to 127 bytes, a 64-bit word at a time (NotDigits);
- *	longer, a byte-wide loop over a counted range, which the compiler
- *	runs on whole vectors of whatever the processor has.
+ *	Portable: up to 127 bytes, a 64-bit word at a time
+ *	(GatherNotDigits); longer, a byte-wide loop over a counted range,
+ *	which the compiler runs on whole vectors of whatever the processor
+ *	has.
  *
- *	AVX2: 32 bytes a step, two steps a turn of the loop: each block is
- *	stored as it was loaded, and the largest distance above '0' is kept
- *	byte by byte.  A text of 32 bytes or more ends with a block that
- *	overlaps the one before it, so that no step reads or writes past the
- *	n bytes.
+ *	AVX2: blocks of 32 bytes, each stored as it was loaded, with the
+ *	largest distance above '0' kept byte by byte.  Up to 128 bytes, two
+ *	or four blocks with no loop, from both ends, overlapping where they
+ *	meet; longer, two blocks a turn of a loop, and a last block that
+ *	overlaps the one before it.  No block reads or writes past the n
+ *	bytes.
  */
 
 #include "decnum/kernels/words.h"
 
 namespace {
 
-/* The top bit of each byte of the result is set where a byte of w is not
- * an ASCII digit ('0' + 70 = 0x80 - 10; a byte below '0' turns negative;
- * a byte that carries or borrows into its neighbour is itself no digit,
- * and the lowest such byte is caught before it does). */
-inline uint64_t NotDigits(uint64_t w)
+/* Gathers into *acc the bytes of w that are no ASCII digit: the top bit of
+ * some byte of *acc is set once any byte so far was not a digit, and of
+ * none while all were.  With x = w ^ '0' a byte, the digits are the bytes
+ * whose x is below 10; x + 118 has the top bit for x from 10 to 127, x
+ * itself for x from 128.  Those last carry into the byte above, which can
+ * only add flags: the lowest byte that is no digit takes no carry, and is
+ * flagged whatever comes after it. */
+inline void GatherNotDigits(uint64_t w, uint64_t *acc)
 {
     using namespace decnum_words;
-    return (w | (w - '0' * kOnes) | (w + 70 * kOnes)) & (0x80 * kOnes);
+    const uint64_t x = w ^ ('0' * kOnes);
+    *acc |= x | (x + 0x76 * kOnes);
 }
 
 } // namespace
@@ -39,19 +45,19 @@ int DecNumCopyDigitsPortable(char *dst, const char *src, int n)
         /* A short text: a word at a time, copied as it is checked, the
          * last word overlapping the one before it; cheaper than the
          * vector loop's set-up and end and a call to copy. */
-        uint64_t bad = 0;
+        uint64_t acc = 0;
         int i = 0;
         for (; i + 8 <= n; i += 8) {
             const uint64_t w = LoadLittle(src + i);
             StoreLittle(dst + i, w);
-            bad |= NotDigits(w);
+            GatherNotDigits(w, &acc);
         }
         if (i < n) {
             const uint64_t w = LoadLittle(src + n - 8);
             StoreLittle(dst + n - 8, w);
-            bad |= NotDigits(w);
+            GatherNotDigits(w, &acc);
         }
-        return bad != 0;
+        return (acc & (0x80 * kOnes)) != 0;
     }
     uint8_t worst = 0;
     for (int i = 0; i < n; ++i) {
@@ -80,6 +86,18 @@ DECNUM_WITH_AVX2 int DecNumCopyDigitsAvx2(char *dst, const char *src, int n)
     if (n < 32) {
         return DecNumCopyDigitsPortable(dst, src, n);
     }
+    const __m256i nine = _mm256_set1_epi8(9);
+    if (n <= 128) {
+        /* Up to four blocks, no loop: the first two and the last two, or
+         * the first and the last, overlapping where n is not a multiple
+         * of 32 (and the two pairs where n <= 96). */
+        const int far = n > 64 ? 32 : 0;
+        __m256i worst = CopyBlock(dst, src, _mm256_setzero_si256());
+        worst = CopyBlock(dst + n - 32, src + n - 32, worst);
+        worst = CopyBlock(dst + far, src + far, worst);
+        worst = CopyBlock(dst + n - 32 - far, src + n - 32 - far, worst);
+        return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(worst, nine), nine)) != -1;
+    }
     __m256i worst = _mm256_setzero_si256();
     int i = 0;
     for (; i + 64 <= n; i += 64) {
@@ -93,7 +111,6 @@ DECNUM_WITH_AVX2 int DecNumCopyDigitsAvx2(char *dst, const char *src, int n)
     if (i < n) {
         worst = CopyBlock(dst + n - 32, src + n - 32, worst);   /* overlapping */
     }
-    const __m256i nine = _mm256_set1_epi8(9);
     return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(worst, nine), nine)) != -1;
 }
 
