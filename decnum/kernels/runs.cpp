@@ -101,9 +101,10 @@ int DecNumSubBlocksPortable(char *rp, const char *mp, int blocks, int borrow)
  * Two carry chains side by side: the lower half of the words from the
  * carry in, the upper half from a carry of zero, so that the processor
  * overlaps the two instead of waiting on one.  Then the lower half's
- * carry out is added into the upper half from its lowest word up,
- * running on only as far as it carries (a whole upper half of nines
- * carries it out of the top).
+ * carry out is added into the upper half from its lowest word up: into
+ * that word always, 0 or 1, so that no branch waits on which (half the
+ * time it is 1); on from there only as far as it carries, which takes a
+ * word of nines (a whole upper half of them carries it out of the top).
  */
 int DecNumAddBlocksPortable(char *op, const char *xp, const char *yp, int blocks, int carry)
 {
@@ -114,9 +115,12 @@ int DecNumAddBlocksPortable(char *op, const char *xp, const char *yp, int blocks
         AddEight(op - 8 * i, xp - 8 * i, yp - 8 * i, &lo);
         AddEight(op - 8 * (half + i), xp - 8 * (half + i), yp - 8 * (half + i), &hi);
     }
-    for (int i = half + 1; lo != 0 && i <= 2 * half; ++i) {
+    for (int i = half + 1; i <= 2 * half; ++i) {
         char *const p = op - 8 * i;
         StoreDigits(p, SettleAscii(AddBiased(LoadDigits(p), 0xC6 * kOnes, &lo)));
+        if (lo == 0) {
+            break;
+        }
     }
     return (int) (hi | lo);
 }
