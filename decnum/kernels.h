@@ -42,12 +42,14 @@
 typedef int DecNumCopyDigitsFn(char *dst, const char *src, int n);
 
 /*
- * AddBlocks: blocks of 32 digits, right to left, ending at op, xp and yp:
- * out = x + y with a carry in; returns the carry out.  SubBlocks: the same
- * for r -= m in place, ending at rp and mp, with a borrow in and out.
- * The digit runs around the blocks are DecNumAddRuns' and DecNumSubRuns'.
+ * AddColumns: out = x + y on the n >= 8 ASCII digits ending at op, xp and
+ * yp (the last n of each run), with no carry in; returns the carry out.
+ * op's n digits overlap neither run.  SubBlocks: blocks of 32 digits,
+ * right to left, ending at rp and mp: r -= m in place, with a borrow in
+ * and out.  The digit runs around them are DecNumAddRuns' and
+ * DecNumSubRuns'.
  */
-typedef int DecNumAddBlocksFn(char *op, const char *xp, const char *yp, int blocks, int carry);
+typedef unsigned DecNumAddColumnsFn(char *op, const char *xp, const char *yp, int n);
 typedef int DecNumSubBlocksFn(char *rp, const char *mp, int blocks, int borrow);
 
 /*
@@ -86,7 +88,7 @@ typedef void DecNumDivFn(const char *a, int la, const char *b, int lb, char *quo
 typedef struct DecNumKernels {
     const char *name;                   /* "AVX2" or "portable" */
     DecNumCopyDigitsFn *copyDigits;
-    DecNumAddBlocksFn *addBlocks;
+    DecNumAddColumnsFn *addColumns;
     DecNumSubBlocksFn *subBlocks;
     DecNumMulColumnsFn *mulColumns;
     DecNumToValuesFn *toValues;
@@ -114,7 +116,7 @@ int DecNumSimdActive(void);
 
 /* The versions the tables are made of, one file of decnum/kernels/ each. */
 DecNumCopyDigitsFn DecNumCopyDigitsPortable;
-DecNumAddBlocksFn DecNumAddBlocksPortable;
+DecNumAddColumnsFn DecNumAddColumnsPortable;
 DecNumSubBlocksFn DecNumSubBlocksPortable;
 DecNumMulColumnsFn DecNumMulColumnsPortable;
 DecNumToValuesFn DecNumToValuesPortable;
@@ -122,7 +124,7 @@ DecNumDivFn DecNumDivWords;             /* scalar words: one version for both */
 DecNumDivFn DecNumDivColumnsPortable;
 #if DECNUM_AVX2
 DecNumCopyDigitsFn DecNumCopyDigitsAvx2;
-DecNumAddBlocksFn DecNumAddBlocksAvx2;
+DecNumAddColumnsFn DecNumAddColumnsAvx2;
 DecNumSubBlocksFn DecNumSubBlocksAvx2;
 DecNumMulColumnsFn DecNumMulColumnsAvx2;
 DecNumToValuesFn DecNumToValuesAvx2;
@@ -134,7 +136,7 @@ DecNumDivFn DecNumDivColumnsAvx2;
 inline constexpr DecNumKernels decnumPortableKernels = {
     "portable",
     DecNumCopyDigitsPortable,
-    DecNumAddBlocksPortable,
+    DecNumAddColumnsPortable,
     DecNumSubBlocksPortable,
     DecNumMulColumnsPortable,
     DecNumToValuesPortable,

@@ -2,10 +2,13 @@
  * runs.cpp --
  *
  *	Addition and subtraction of ASCII digit runs (most significant
- *	first), the school method on many digits at once: right to left,
- *	whole blocks of 32 digits through the kernel table, then words of
- *	eight, then single digits, and a carry or borrow run on through the
- *	longer operand's digits in front.
+ *	first), the school method on many digits at once, right to left,
+ *	and a carry or borrow run on through the longer operand's digits in
+ *	front.  A sum of eight columns or more (AddColumns, through the
+ *	kernel table) takes its n % 8 lowest columns as one whole word first,
+ *	then whole blocks of 32, then words of eight, so that no single
+ *	digits are left; a difference takes whole blocks of 32 through the
+ *	table, then words of eight, then single digits.
  *
  *	Portable: a block is four 64-bit words of eight digits, added as
  *	decimal with the bias-246 trick (words.h); subtraction is r + (9 - m)
@@ -106,10 +109,12 @@ int DecNumSubBlocksPortable(char *rp, const char *mp, int blocks, int borrow)
  * time it is 1); on from there only as far as it carries, which takes a
  * word of nines (a whole upper half of them carries it out of the top).
  */
-int DecNumAddBlocksPortable(char *op, const char *xp, const char *yp, int blocks, int carry)
+namespace {
+
+unsigned AddBlocksPortable(char *op, const char *xp, const char *yp, int blocks, unsigned carry)
 {
     const int half = blocks * 2;                /* words a chain */
-    unsigned lo = (unsigned) carry;
+    unsigned lo = carry;
     unsigned hi = 0;
     for (int i = 1; i <= half; ++i) {
         AddEight(op - 8 * i, xp - 8 * i, yp - 8 * i, &lo);
@@ -122,7 +127,49 @@ int DecNumAddBlocksPortable(char *op, const char *xp, const char *yp, int blocks
             break;
         }
     }
-    return (int) (hi | lo);
+    return hi | lo;
+}
+
+/*
+ * The whole of AddColumns around the blocks of a table: the n % 8 lowest
+ * columns first (AddLowColumns), then as many blocks of 32 as there are,
+ * then words of eight, each step from the carry of the one before.
+ */
+template <unsigned (*Blocks)(char *, const char *, const char *, int, unsigned)>
+DECNUM_ALWAYS_INLINE inline unsigned AddColumnsAround(char *op, const char *xp, const char *yp,
+                                                      int n)
+{
+    DECNUM_REQUIRE(n >= 8);
+    unsigned carry = 0;
+    if ((n & 7) != 0) {
+        const int r = n & 7;
+        carry = AddLowColumns(op, xp, yp, r);
+        xp -= r;
+        yp -= r;
+        op -= r;
+        n -= r;
+    }
+    if (n >= 32) {
+        carry = Blocks(op, xp, yp, n / 32, carry);
+        xp -= n & ~31;
+        yp -= n & ~31;
+        op -= n & ~31;
+        n &= 31;
+    }
+    for (; n > 0; n -= 8) {
+        xp -= 8;
+        yp -= 8;
+        op -= 8;
+        AddEight(op, xp, yp, &carry);
+    }
+    return carry;
+}
+
+} // namespace
+
+unsigned DecNumAddColumnsPortable(char *op, const char *xp, const char *yp, int n)
+{
+    return AddColumnsAround<AddBlocksPortable>(op, xp, yp, n);
 }
 
 #if DECNUM_AVX2
@@ -157,11 +204,13 @@ DECNUM_WITH_AVX2 int DecNumSubBlocksAvx2(char *rp, const char *mp, int blocks, i
  * s == '9'.  Then each column takes its carry and a sum above '9' gives
  * 10 away.
  */
-DECNUM_WITH_AVX2 int DecNumAddBlocksAvx2(char *op, const char *xp, const char *yp, int blocks,
-                                         int carry)
+namespace {
+
+DECNUM_WITH_AVX2 unsigned AddBlocksAvx2(char *op, const char *xp, const char *yp, int blocks,
+                                        unsigned carry)
 {
     const __m256i nine = _mm256_set1_epi8('9');
-    unsigned c = (unsigned) carry;
+    unsigned c = carry;
     for (; blocks > 0; --blocks) {
         xp -= 32;
         yp -= 32;
@@ -177,7 +226,14 @@ DECNUM_WITH_AVX2 int DecNumAddBlocksAvx2(char *op, const char *xp, const char *y
         s = _mm256_sub_epi8(s, _mm256_and_si256(_mm256_cmpgt_epi8(s, nine), _mm256_set1_epi8(10)));
         _mm256_storeu_si256((__m256i *) op, s);
     }
-    return (int) c;
+    return c;
+}
+
+} // namespace
+
+DECNUM_WITH_AVX2 unsigned DecNumAddColumnsAvx2(char *op, const char *xp, const char *yp, int n)
+{
+    return AddColumnsAround<AddBlocksAvx2>(op, xp, yp, n);
 }
 
 #endif /* DECNUM_AVX2 */
@@ -223,46 +279,20 @@ void DecNumSubRuns(char *r, int lr, const char *m, int lm)
 
 unsigned DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
 {
-    const char *xp = x + lx;
-    const char *yp = y + ly;
-    char *op = end;
-    int n = ly;
     unsigned carry = 0;
-
-    if (n >= 8 && (n & 7) != 0) {
-        /* The n % 8 lowest columns first, so that no digit is left for a
-         * loop at the top: the whole lowest word of both runs is added and
-         * stored, and the next step writes its upper columns again. */
-        const int r = n & 7;
-        carry = AddLowColumns(op, xp, yp, r);
-        xp -= r;
-        yp -= r;
-        op -= r;
-        n -= r;
-    }
-    if (n >= 32) {
-        carry = (unsigned) DECNUM_KERNEL(addBlocks)(op, xp, yp, n / 32, (int) carry);
-        xp -= n & ~31;
-        yp -= n & ~31;
-        op -= n & ~31;
-        n &= 31;
-    }
-    for (; n >= 8; n -= 8) {
-        xp -= 8;
-        yp -= 8;
-        op -= 8;
-        AddEight(op, xp, yp, &carry);
-    }
-    while (n > 0) {             /* only when y has fewer than eight digits */
-        --xp;
-        --yp;
-        --n;
-        const int d = (*xp - '0') + (*yp - '0') + (int) carry;
-        carry = d >= 10;
-        *--op = (char) ('0' + (carry ? d - 10 : d));
+    if (ly >= 8) {
+        carry = DECNUM_KERNEL(addColumns)(end, x + lx, y + ly, ly);
+    } else {
+        for (int k = 1; k <= ly; ++k) {
+            const int d = (x[lx - k] - '0') + (y[ly - k] - '0') + (int) carry;
+            carry = d >= 10;
+            end[-k] = (char) ('0' + (carry ? d - 10 : d));
+        }
     }
     /* The digits of x beyond y: the carry runs through its nines. */
     int rest = lx - ly;
+    const char *xp = x + rest;
+    char *op = end - ly;
     while (carry && rest > 0) {
         --xp;
         --rest;

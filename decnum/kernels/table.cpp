@@ -23,7 +23,7 @@ namespace {
 const DecNumKernels avx2Kernels = {
     "AVX2",
     DecNumCopyDigitsAvx2,
-    DecNumAddBlocksAvx2,
+    DecNumAddColumnsAvx2,
     DecNumSubBlocksAvx2,
     DecNumMulColumnsAvx2,
     DecNumToValuesAvx2,
