@@ -89,6 +89,33 @@ int DecNumParse(const char *text, DecNum *out)
     return DecNumParseBytes(text, strlen(text), out);
 }
 
+namespace {
+
+/* A text without its sign and leading zeros, of more than 16 digits: the
+ * digits are copied and checked in one pass by the kernel table.  Its own
+ * function, reached by a jump, so that the short texts' path saves no
+ * registers for the call. */
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int ParseLong(const char *p, size_t n, int negative, DecNum *out)
+{
+    if (n > (size_t) kCap) {
+        return 1;
+    }
+    if (DECNUM_KERNEL(copyDigits)(out->digits, p, (int) n) != 0) {
+        /* The record's digits may now hold the refused text, which no
+         * caller reads. */
+        return 1;
+    }
+    out->digits[n] = '\0';
+    out->len = (int32_t) n;
+    out->negative = negative;           /* not zero: that has one digit */
+    return 0;
+}
+
+} // namespace
+
 int DecNumParseBytes(const char *text, size_t length, DecNum *out)
 {
     if (text == nullptr || out == nullptr || length == 0) {
@@ -106,25 +133,19 @@ int DecNumParseBytes(const char *text, size_t length, DecNum *out)
         ++p;
     }
     const size_t n = (size_t) (end - p);
-    if (n > (size_t) kCap) {
-        return 1;
+    if (n > 16) {
+        return ParseLong(p, n, negative, out);
     }
-    /* Every remaining byte must be a digit, a NUL byte included. */
-    if (n <= 16) {
-        /* Short texts, the common case: a plain loop, no vector set-up,
-         * and the copy in line, cheaper than a call. */
-        for (size_t i = 0; i < n; ++i) {
-            if ((uint8_t) (p[i] - '0') > 9) {
-                return 1;
-            }
+    /* Short texts, the common case: every byte must be a digit, a NUL
+     * byte included; a plain loop, no vector set-up, and the copy in
+     * line, cheaper than a call. */
+    for (size_t i = 0; i < n; ++i) {
+        if ((uint8_t) (p[i] - '0') > 9) {
+            return 1;
         }
-        for (size_t i = 0; i < n; ++i) {
-            out->digits[i] = p[i];
-        }
-    } else if (DECNUM_KERNEL(copyDigits)(out->digits, p, (int) n) != 0) {
-        /* Copied and checked in one pass; the record's digits may now
-         * hold the refused text, which no caller reads. */
-        return 1;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        out->digits[i] = p[i];
     }
     out->digits[n] = '\0';
     out->len = (int32_t) n;
