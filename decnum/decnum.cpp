@@ -53,6 +53,46 @@ inline void SkipZeros(const char **p, int *n)
 }
 
 /*
+ * Writes the low lx digits of the sum of the digit runs x (lx digits) and
+ * y (ly digits), with lx >= ly, so that they end just before `end`, and
+ * returns the carry out of the top digit (0 or 1), whose digit "1" is the
+ * caller's to write.  The lx bytes before `end` overlap neither run.  The
+ * columns of both runs go through the kernel table when there are eight
+ * or more; the digits of x beyond y are copied, and a carry runs through
+ * their nines.
+ */
+inline unsigned AddRuns(char *end, const char *x, int lx, const char *y, int ly)
+{
+    unsigned carry = 0;
+    if (ly >= 8) {
+        carry = DECNUM_KERNEL(addColumns)(end, x + lx, y + ly, ly);
+    } else {
+        for (int k = 1; k <= ly; ++k) {
+            const int d = (x[lx - k] - '0') + (y[ly - k] - '0') + (int) carry;
+            carry = d >= 10;
+            end[-k] = (char) ('0' + (carry ? d - 10 : d));
+        }
+    }
+    int rest = lx - ly;
+    const char *xp = x + rest;
+    char *op = end - ly;
+    while (carry && rest > 0) {
+        --xp;
+        --rest;
+        if (*xp == '9') {
+            *--op = '0';
+        } else {
+            *--op = (char) (*xp + 1);
+            carry = 0;
+        }
+    }
+    if (rest > 0) {
+        memcpy(op - rest, xp - rest, (size_t) rest);
+    }
+    return carry;
+}
+
+/*
  * Whether x + y carries out of its top digit (lx >= ly), read from the
  * top: the sum carries out when its top column does, and a column of
  * x's digits alone carries only if it is a nine that a carry reaches;
@@ -200,7 +240,7 @@ void DecNumAddMag(const DecNum *a, const DecNum *b, DecNum *out)
     if (lx + c > kCap) {
         /* Broken precondition: keep the low 1023 digits, in normal form. */
         assert(!"DecNumAddMag: sum longer than 1023 digits");
-        DecNumAddRuns(buf + lx, x->digits, lx, y->digits, y->len);
+        AddRuns(buf + lx, x->digits, lx, y->digits, y->len);
         const char *p = buf;
         int n = lx;
         SkipZeros(&p, &n);
@@ -209,7 +249,7 @@ void DecNumAddMag(const DecNum *a, const DecNum *b, DecNum *out)
     }
     char *const dst = out == a || out == b ? buf : out->digits;
     dst[0] = '1';                       /* the top digit, if it carries */
-    const unsigned carry = DecNumAddRuns(dst + c + lx, x->digits, lx, y->digits, y->len);
+    const unsigned carry = AddRuns(dst + c + lx, x->digits, lx, y->digits, y->len);
     assert((int) carry == c);
     (void) carry;
     const int n = lx + c;

@@ -46,7 +46,7 @@ typedef int DecNumCopyDigitsFn(char *dst, const char *src, int n);
  * yp (the last n of each run), with no carry in; returns the carry out.
  * op's n digits overlap neither run.  SubBlocks: blocks of 32 digits,
  * right to left, ending at rp and mp: r -= m in place, with a borrow in
- * and out.  The digit runs around them are DecNumAddRuns' and
+ * and out.  The digit runs around them are DecNumAddMag's and
  * DecNumSubRuns'.
  */
 typedef unsigned DecNumAddColumnsFn(char *op, const char *xp, const char *yp, int n);
@@ -154,14 +154,6 @@ inline constexpr DecNumKernels decnumPortableKernels = {
 #else
 #define DECNUM_KERNEL(name) (decnumPortableKernels.name)
 #endif
-
-/*
- * Writes the low lx digits of the sum of the digit runs x (lx digits) and
- * y (ly digits), with lx >= ly, so that they end just before `end`, and
- * returns the carry out of the top digit (0 or 1), whose digit "1" is the
- * caller's to write.  The lx bytes before `end` overlap neither run.
- */
-unsigned DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly);
 
 /*
  * Subtracts the digit run m (lm ASCII digits) from the digit run r (lr

@@ -276,35 +276,3 @@ void DecNumSubRuns(char *r, int lr, const char *m, int lm)
         }
     }
 }
-
-unsigned DecNumAddRuns(char *end, const char *x, int lx, const char *y, int ly)
-{
-    unsigned carry = 0;
-    if (ly >= 8) {
-        carry = DECNUM_KERNEL(addColumns)(end, x + lx, y + ly, ly);
-    } else {
-        for (int k = 1; k <= ly; ++k) {
-            const int d = (x[lx - k] - '0') + (y[ly - k] - '0') + (int) carry;
-            carry = d >= 10;
-            end[-k] = (char) ('0' + (carry ? d - 10 : d));
-        }
-    }
-    /* The digits of x beyond y: the carry runs through its nines. */
-    int rest = lx - ly;
-    const char *xp = x + rest;
-    char *op = end - ly;
-    while (carry && rest > 0) {
-        --xp;
-        --rest;
-        if (*xp == '9') {
-            *--op = '0';
-        } else {
-            *--op = (char) (*xp + 1);
-            carry = 0;
-        }
-    }
-    if (rest > 0) {
-        memcpy(op - rest, xp - rest, (size_t) rest);
-    }
-    return carry;
-}
