@@ -88,14 +88,20 @@ DECNUM_WITH_AVX2 int DecNumCopyDigitsAvx2(char *dst, const char *src, int n)
     }
     const __m256i nine = _mm256_set1_epi8(9);
     if (n <= 128) {
-        /* Up to four blocks, no loop: the first two and the last two, or
-         * the first and the last, overlapping where n is not a multiple
-         * of 32 (and the two pairs where n <= 96). */
-        const int far = n > 64 ? 32 : 0;
+        /* Up to four blocks, no loop: the whole blocks from the start,
+         * then the last block, which overlaps the one before it where n
+         * is not a multiple of 32.  Stored in this order, as the loop
+         * below does, each of the sum's loads of these digits (whole
+         * words and blocks from the end) but one finds its bytes in a
+         * single store, the youngest, and is served from it. */
         __m256i worst = CopyBlock(dst, src, _mm256_setzero_si256());
+        if (n >= 64) {
+            worst = CopyBlock(dst + 32, src + 32, worst);
+        }
+        if (n >= 96) {
+            worst = CopyBlock(dst + 64, src + 64, worst);
+        }
         worst = CopyBlock(dst + n - 32, src + n - 32, worst);
-        worst = CopyBlock(dst + far, src + far, worst);
-        worst = CopyBlock(dst + n - 32 - far, src + n - 32 - far, worst);
         return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(worst, nine), nine)) != -1;
     }
     __m256i worst = _mm256_setzero_si256();

@@ -6,7 +6,7 @@
  *	and a carry or borrow run on through the longer operand's digits in
  *	front.  A sum of eight columns or more (AddColumns, through the
  *	kernel table) takes its n % 8 lowest columns as one whole word first,
- *	then whole blocks of 32, then words of eight, so that no single
+ *	then words of eight, then whole blocks of 32, so that no single
  *	digits are left; a difference takes whole blocks of 32 through the
  *	table, then words of eight, then single digits.
  *
@@ -132,8 +132,11 @@ unsigned AddBlocksPortable(char *op, const char *xp, const char *yp, int blocks,
 
 /*
  * The whole of AddColumns around the blocks of a table: the n % 8 lowest
- * columns first (AddLowColumns), then as many blocks of 32 as there are,
- * then words of eight, each step from the carry of the one before.
+ * columns first (AddLowColumns), then words of eight up to a multiple of
+ * 32 digits, then the blocks of 32, each step from the carry of the one
+ * before.  So every word and block starts at a multiple of its size from
+ * the start of the runs, as the parser's stores of them do, and a load
+ * finds its bytes in one store.
  */
 template <unsigned (*Blocks)(char *, const char *, const char *, int, unsigned)>
 DECNUM_ALWAYS_INLINE inline unsigned AddColumnsAround(char *op, const char *xp, const char *yp,
@@ -149,18 +152,14 @@ DECNUM_ALWAYS_INLINE inline unsigned AddColumnsAround(char *op, const char *xp, 
         op -= r;
         n -= r;
     }
-    if (n >= 32) {
-        carry = Blocks(op, xp, yp, n / 32, carry);
-        xp -= n & ~31;
-        yp -= n & ~31;
-        op -= n & ~31;
-        n &= 31;
-    }
-    for (; n > 0; n -= 8) {
+    for (; (n & 31) != 0; n -= 8) {
         xp -= 8;
         yp -= 8;
         op -= 8;
         AddEight(op, xp, yp, &carry);
+    }
+    if (n > 0) {
+        carry = Blocks(op, xp, yp, n / 32, carry);
     }
     return carry;
 }
