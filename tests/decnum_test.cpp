@@ -424,6 +424,46 @@ TEST_P(Kernels, CarryIntoTheUpperHalfOfTheBlocks)
     }
 }
 
+// The length of a sum is decided from its top before the sum is formed:
+// columns that sum to nine pass the decision down to the first one that
+// does not, which carries or not (and with none, nothing carries); the
+// digits of the longer operand above the shorter one pass it down only if
+// they are nines.  Here the top k columns of the n that both operands
+// have sum to nine, column k to more or to less, and the longer operand
+// has none, some nines or a lower digit in front.  The lengths put the
+// lowest n % 8 columns, added as one whole word, at each size.
+TEST_P(Kernels, SumLengthDecidedBelowColumnsOfNine)
+{
+    std::mt19937_64 rng(Seed());
+    for (int n : {8, 9, 12, 15, 17, 23, 31, 33, 100, 127, 510, 1000}) {
+        for (int k : {0, 1, 2, 7, 8, 9, n / 2, n - 2, n - 1, n}) {
+            if (k < 0 || k > n) continue;
+            for (int more : {0, 1}) {
+                std::string x = RandomDigits(rng, n);
+                std::string y = RandomDigits(rng, n);
+                x[0] = (char) ('1' + rng() % 7);    // so that column 0 can sum to less
+                for (int i = 0; i < k; ++i) {
+                    y[i] = (char) ('0' + ('9' - x[i]));
+                }
+                if (k < n && more) {
+                    y[k] = '9';
+                    x[k] = x[k] == '0' ? '5' : x[k];
+                } else if (k < n) {
+                    x[k] = x[k] == '9' ? '4' : x[k];
+                    y[k] = (char) ('0' + rng() % ('9' - x[k]));
+                }
+                if (y[0] == '0') y[0] = '1';
+                for (const std::string &front : {std::string(), Nines(1), Nines(9), "8" + Nines(5)}) {
+                    if (front.size() + n <= 1022) {
+                        CheckOp(DecNumAddMag, '+', front + x, y);
+                        CheckOp(DecNumAddMag, '+', y, front + x);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_P(Kernels, ProductsAtBlockEdges)
 {
     std::mt19937_64 rng(Seed());
