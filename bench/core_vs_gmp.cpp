@@ -10,8 +10,11 @@
 // hook, the portable one: one ratio per length and table, with at most 5
 // rounds of a quarter of the time each.
 //
-//   core_vs_gmp ?rounds? ?milliseconds per side and round? ?-data file?
+//   core_vs_gmp ?rounds? ?milliseconds per side and round? ?-data file? ?-portable?
 //
+// -portable times the table of cells with the portable kernel table
+// forced through the number core's hook, against its goals (the sweep
+// measures both tables where the build has both, as without it).
 // -data writes the sweep as a data file for gnuplot (div_sweep.gp): one
 // line "digits AVX2 portable" per divisor length, with "?" for a table
 // that this build or this processor lacks.  The goals are those of the
@@ -215,9 +218,12 @@ int main(int argc, char **argv)
     int rounds = 11;
     double budget = 0.020;
     const char *dataPath = nullptr;
+    bool portable = false;
     for (int i = 1, positional = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "-data") == 0 && i + 1 < argc) {
             dataPath = argv[++i];
+        } else if (std::strcmp(argv[i], "-portable") == 0) {
+            portable = true;
         } else if (argv[i][0] != '-' && positional < 2) {
             if (positional++ == 0) {
                 rounds = std::max(1, std::atoi(argv[i]));
@@ -225,13 +231,15 @@ int main(int argc, char **argv)
                 budget = std::atof(argv[i]) / 1000.0;
             }
         } else {
-            std::fprintf(stderr, "usage: core_vs_gmp ?rounds? ?milliseconds? ?-data file?\n");
+            std::fprintf(stderr,
+                         "usage: core_vs_gmp ?rounds? ?milliseconds? ?-data file? ?-portable?\n");
             return 2;
         }
     }
     std::mt19937_64 rng(20261222);
     std::vector<std::string> a, b;
 
+    DecNumForcePortable(portable);
     std::printf("%-13s %11s %11s %11s %8s\n", "case", "duZeror ns", "GMP ns",
                 "core/GMP", "goal");
     int misses = 0;
@@ -252,8 +260,9 @@ int main(int argc, char **argv)
         std::printf("%-13s %11.1f %11.1f %11.3f %8s %s\n", c.label, t.core, t.gmp, t.ratio,
                     goal, mark);
     }
-    std::printf("GMP %s, %s kernels, %d rounds, %d of the goals missed\n",
-                gmp_version, decnumKernels->name, rounds, misses);
+    std::printf("GMP %s, %s kernels%s, %d rounds, %d of the goals missed\n",
+                gmp_version, decnumKernels->name, portable ? " (forced)" : "", rounds, misses);
+    DecNumForcePortable(0);
 
     // The divisor-length sweep: steps of 1 to 16 digits, of 8 to 128, of
     // 32 beyond, and the named lengths.
