@@ -11,11 +11,10 @@
  *	has.
  *
  *	AVX2: blocks of 32 bytes, each stored as it was loaded, with the
- *	largest distance above '0' kept byte by byte.  Up to 128 bytes, two
- *	or four blocks with no loop, from both ends, overlapping where they
- *	meet; longer, two blocks a turn of a loop, and a last block that
- *	overlaps the one before it.  No block reads or writes past the n
- *	bytes.
+ *	largest distance above '0' kept byte by byte: the whole blocks from
+ *	the start (up to 128 bytes with no loop, longer two blocks a turn of
+ *	a loop), then a last block that overlaps the one before it, so that
+ *	no block reads or writes past the n bytes.
  */
 
 #include "decnum/kernels/words.h"
@@ -88,12 +87,12 @@ DECNUM_WITH_AVX2 int DecNumCopyDigitsAvx2(char *dst, const char *src, int n)
     }
     const __m256i nine = _mm256_set1_epi8(9);
     if (n <= 128) {
-        /* Up to four blocks, no loop: the whole blocks from the start,
-         * then the last block, which overlaps the one before it where n
-         * is not a multiple of 32.  Stored in this order, as the loop
-         * below does, each of the sum's loads of these digits (whole
-         * words and blocks from the end) but one finds its bytes in a
-         * single store, the youngest, and is served from it. */
+        /* Up to four blocks, no loop, in the loop's order: the whole
+         * blocks from the start, then the last block, which overlaps the
+         * one before it where n is not a multiple of 32.  The sum loads
+         * these digits in words and blocks that start where these do,
+         * and its lowest word from the end: each of those loads but the
+         * one under the overlap finds its bytes in one store. */
         __m256i worst = CopyBlock(dst, src, _mm256_setzero_si256());
         if (n >= 64) {
             worst = CopyBlock(dst + 32, src + 32, worst);

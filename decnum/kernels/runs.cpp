@@ -100,6 +100,8 @@ int DecNumSubBlocksPortable(char *rp, const char *mp, int blocks, int borrow)
     return borrow;
 }
 
+namespace {
+
 /*
  * Two carry chains side by side: the lower half of the words from the
  * carry in, the upper half from a carry of zero, so that the processor
@@ -109,8 +111,6 @@ int DecNumSubBlocksPortable(char *rp, const char *mp, int blocks, int borrow)
  * time it is 1); on from there only as far as it carries, which takes a
  * word of nines (a whole upper half of them carries it out of the top).
  */
-namespace {
-
 unsigned AddBlocksPortable(char *op, const char *xp, const char *yp, int blocks, unsigned carry)
 {
     const int half = blocks * 2;                /* words a chain */
@@ -135,8 +135,9 @@ unsigned AddBlocksPortable(char *op, const char *xp, const char *yp, int blocks,
  * columns first (AddLowColumns), then words of eight up to a multiple of
  * 32 digits, then the blocks of 32, each step from the carry of the one
  * before.  So every word and block starts at a multiple of its size from
- * the start of the runs, as the parser's stores of them do, and a load
- * finds its bytes in one store.
+ * the start of the runs, where the parser's words and blocks start too:
+ * most loads then find their bytes in one store, which serves them before
+ * it has reached the cache.
  */
 template <unsigned (*Blocks)(char *, const char *, const char *, int, unsigned)>
 DECNUM_ALWAYS_INLINE inline unsigned AddColumnsAround(char *op, const char *xp, const char *yp,
@@ -197,14 +198,14 @@ DECNUM_WITH_AVX2 int DecNumSubBlocksAvx2(char *rp, const char *mp, int blocks, i
     return (int) b;
 }
 
+namespace {
+
 /*
  * out = x + y, 32 columns a block: the column sums s (as ASCII, '0' to
  * '0' + 18) first; a column carries if s > '9' and passes a carry on if
  * s == '9'.  Then each column takes its carry and a sum above '9' gives
  * 10 away.
  */
-namespace {
-
 DECNUM_WITH_AVX2 unsigned AddBlocksAvx2(char *op, const char *xp, const char *yp, int blocks,
                                         unsigned carry)
 {
