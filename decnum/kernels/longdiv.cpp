@@ -68,9 +68,6 @@
 
 namespace {
 
-/* Divisors shorter than this get zeros put after them. */
-const int kFrom = 13;
-
 /* The sum held in a column's 16 bits, which lies between -65526 and 9. */
 inline int32_t ColumnSum(int16_t raw)
 {
@@ -91,113 +88,87 @@ inline uint64_t MulHigh(uint64_t x, uint64_t y)
 }
 
 /*
- * The remainder and the rows q b (q = 0 to 9) as 16-bit columns, with
- * zeros for 32 columns below each row and 32 above it, and 48 above the
- * dividend (whose columns may start past the zeros put after a short
- * divisor), so that a subtraction may take whole blocks of 16 on fixed
- * places of the remainder: the columns outside the window take zeros
- * off.  Row q's column c is at rows[q] + 32 + c, the remainder's column c
- * at rem + c.
+ * The remainder's columns: the dividend's la columns after `shift` zeros,
+ * and 48 zeros above (whose columns may start past the zeros put after a
+ * short divisor), so that a pass may take whole blocks of 16 on fixed
+ * places: the columns outside the window take zeros off.
  */
-struct Runs {
-    alignas(32) int16_t rem[1024 + 16 + 48];
-    alignas(32) int16_t rows[10][32 + 1024 + 32];
-};
+const int kRemColumns = 1024 + 16 + 48;
 
-inline const int16_t *RowOf(const Runs &runs, int q)
+void LayOutDividend(int16_t *rem, const char *a, int la, int shift)
 {
-    return runs.rows[q] + 32;
-}
-
-/* Whether the window from lo (columns lo to la - 1, and zeros above) is
- * at least q b, the row qb: their difference carried from column lo up. */
-bool WindowAtLeast(const int16_t *rem, int lo, int la, const int16_t *qb, int lb)
-{
-    int64_t carry = 0;
-    for (int c = lo; c < la; ++c) {
-        const int64_t v = ColumnSum(rem[c]) - (c - lo < lb ? qb[c - lo] : 0) + carry;
-        carry = v >= 0 ? v / 10 : -((9 - v) / 10);
-    }
-    return carry >= 0;
-}
-
-/*
- * The division, for a Subtract that makes the passes: Prepare(runs, la,
- * lb) once the rows are made, One(runs, lo, lb, q) for one digit on the
- * window from lo, Two(...) for two on the windows from lo and lo - 1,
- * Four(...) for four on the windows from lo to lo - 3.
- */
-template <class Subtract>
-inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, int lb,
-                                        char *quot)
-{
-    const int shift = lb < kFrom ? kFrom - lb : 0;
-    char lead[kFrom];                   /* the divisor's leading digits */
-    for (int i = 0; i < kFrom; ++i) {
-        lead[i] = i < lb ? b[i] : '0';
-    }
-    Runs runs;
-    int16_t *const rem = runs.rem;
     for (int c = 0; c < shift; ++c) {
         rem[c] = 0;
     }
     for (int c = 0; c < la; ++c) {
         rem[shift + c] = (int16_t) (a[la - 1 - c] - '0');
     }
-    /* Row 0 all zeros, row 1 the divisor's digits, each next row the last
-     * plus row 1; zeros on either side of each. */
-    memset(runs.rows, 0, sizeof runs.rows[0] * 2);
-    int16_t *const one = runs.rows[1] + 32;
-    for (int c = 0; c < lb; ++c) {
-        one[shift + c] = (int16_t) (b[lb - 1 - c] - '0');
+    for (int c = shift + la; c < shift + la + 48; ++c) {
+        rem[c] = 0;
     }
+}
+
+/* Whether the window from lo (columns lo to la - 1, and zeros above) is
+ * at least q b, for a divisor of lb columns, column j at col[j]: their
+ * difference carried from column lo up. */
+template <class Column>
+bool WindowAtLeast(const int16_t *rem, int lo, int la, const Column *col, int q, int lb)
+{
+    int64_t carry = 0;
+    for (int c = lo; c < la; ++c) {
+        const int64_t v = ColumnSum(rem[c]) - (c - lo < lb ? q * col[c - lo] : 0) + carry;
+        carry = v >= 0 ? v / 10 : -((9 - v) / 10);
+    }
+    return carry >= 0;
+}
+
+/*
+ * The division, for a Pass kernel with kGroup digits a group (at most 8):
+ * Prepare(b, lb, shift) lays out the divisor, Column() gives its columns
+ * from column 0, Run<N>(rem, lo, lb, q) subtracts the N digits q[0] to
+ * q[N - 1] on the windows from lo down to lo - N + 1, and Some(...) the
+ * same for a count n known only when it runs.
+ */
+template <int G, class Pass>
+inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, int lb,
+                                        char *quot)
+{
+    const int from = 9 + G;     /* divisors shorter than this get zeros after them */
+    const int shift = lb < from ? from - lb : 0;
+    int32_t lead[9 + 8];        /* the divisor's leading digits */
+    for (int i = 0; i < from; ++i) {
+        lead[i] = i < lb ? b[i] - '0' : 0;
+    }
+    alignas(32) int16_t rem[kRemColumns];
+    Pass pass;
+    pass.LayOut(rem, a, la, shift);
+    pass.Prepare(b, lb, shift);
     la += shift;
     lb += shift;
     quot -= shift;
-    for (int c = la; c < la + 48; ++c) {
-        rem[c] = 0;
-    }
-    for (int q = 2; q <= 9; ++q) {
-        int16_t *row = runs.rows[q] + 32;
-        const int16_t *last = runs.rows[q - 1] + 32;
-        memset(row - 32, 0, 32 * sizeof(int16_t));
-        for (int c = 0; c < lb; ++c) {
-            row[c] = (int16_t) (last[c] + one[c]);
-        }
-        memset(row + lb, 0, 32 * sizeof(int16_t));
-    }
-    Subtract sub;
-    sub.Prepare(runs, la, lb);
 
     const int t = lb - 9;
     uint64_t dt = 0;
     for (int i = 0; i < 9; ++i) {
-        dt = dt * 10 + (uint64_t) (lead[i] - '0');
+        dt = dt * 10 + (uint64_t) lead[i];
     }
-    const int64_t e = (int64_t) dt * 10 + (lead[9] - '0');
-    const int32_t b2 = lead[10] - '0';  /* the divisor's columns t - 2 */
-    const int32_t b3 = lead[11] - '0';  /* to t - 4 */
-    const int32_t b4 = lead[12] - '0';
+    const int64_t e = (int64_t) dt * 10 + lead[9];
     const uint64_t inv = ~0ull / dt + 1;
-    const uint64_t invNext = ~0ull / (dt + 1) + 1;
-    const int64_t slack = 9 * (int64_t) t;
-
-    /* The digit for V = v, or -1 - q where the exact comparison chooses
-     * between q and q - 1. */
-    auto guess = [&](int64_t v) {
-        int q = (int) MulHigh((uint64_t) v, inv);
-        q = q > 9 ? 9 : q;
-        const int qLow = v > slack ? (int) MulHigh((uint64_t) (v - slack), invNext) : 0;
-        return q == qLow ? q : -1 - q;
-    };
-    /* That choice, on the window from lo as the columns hold it. */
-    auto choose = [&](int coded, int lo) {
-        const int q = -1 - coded;
-        return WindowAtLeast(rem, lo, la, RowOf(runs, q), lb) ? q : q - 1;
-    };
-    auto digit = [&](int64_t v, int lo) {
-        const int q = guess(v);
-        return DECNUM_UNLIKELY(q < 0) ? choose(q, lo) : q;
+    /* The digit is floor(V / Dt) = h unless V < least[h] = h (Dt + 1) + 9 t,
+     * where the lower bound falls below h: never for h = 0, always for
+     * h = 10, which is the digit 9 unless V < least[9]. */
+    int64_t least[11];
+    least[0] = INT64_MIN;
+    for (int h = 1; h <= 9; ++h) {
+        least[h] = h * ((int64_t) dt + 1) + 9 * (int64_t) t;
+    }
+    least[10] = INT64_MAX;
+    auto high = [&](int64_t v) { return (int) MulHigh((uint64_t) v, inv); };
+    /* The digit where the bounds differ: h - 1 or h (at most 9), by the
+     * exact comparison on the window from lo as the columns hold it. */
+    auto choose = [&](int h, int lo) {
+        const int q = h > 9 ? 9 : h;
+        return WindowAtLeast(rem, lo, la, pass.Column(), q, lb) ? q : q - 1;
     };
 
     /* The first window: the dividend's top lb columns and a zero above. */
@@ -207,201 +178,196 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
         v = v * 10 + rem[c];
     }
     int pos = lb - 1;
-    while (pos + 3 < la) {
-        const int32_t c1 = ColumnSum(rem[lo + t - 1]);
-        const int32_t c2 = ColumnSum(rem[lo + t - 2]);
-        const int32_t c3 = ColumnSum(rem[lo + t - 3]);
-        const int32_t c4 = ColumnSum(rem[lo + t - 4]);
-        const int q1 = digit(v, lo);
-        quot[pos] = (char) ('0' + q1);
-        v = 10 * v - q1 * e + c1;
-        int q2 = guess(v);
-        if (DECNUM_UNLIKELY(q2 < 0)) {
-            sub.One(runs, lo, lb, q1);
-            q2 = choose(q2, lo - 1);
-            sub.One(runs, lo - 1, lb, q2);
-            quot[pos + 1] = (char) ('0' + q2);
-            v = 10 * v - q2 * e + (c2 - q1 * b2);
-            pos += 2;
-            lo -= 2;
+    while (pos + G - 1 < la) {
+        /* Digit i's column t - 1 as the digits before it leave it. */
+        int32_t r[G];
+        for (int i = 0; i < G; ++i) {
+            r[i] = ColumnSum(rem[lo + t - 1 - i]);
+        }
+        int q[G];
+        int i = 0;
+        int h = 0;
+        for (; i < G; ++i) {
+            h = high(v);
+            if (DECNUM_UNLIKELY(v < least[h])) {
+                if (h < 10 || v < least[9]) {
+                    break;
+                }
+                h = 9;
+            }
+            q[i] = h;
+            quot[pos + i] = (char) ('0' + h);
+            for (int j = i + 1; j < G; ++j) {
+                r[j] -= h * lead[9 + j - i];
+            }
+            v = 10 * v - h * e + r[i];
+        }
+        if (i == G) {
+            pass.template Run<G>(rem, lo, lb, q);
+            pos += G;
+            lo -= G;
             continue;
         }
-        quot[pos + 1] = (char) ('0' + q2);
-        v = 10 * v - q2 * e + (c2 - q1 * b2);
-        int q3 = guess(v);
-        if (DECNUM_UNLIKELY(q3 < 0)) {
-            sub.Two(runs, lo, lb, q1, q2);
-            q3 = choose(q3, lo - 2);
-            sub.One(runs, lo - 2, lb, q3);
-            quot[pos + 2] = (char) ('0' + q3);
-            v = 10 * v - q3 * e + (c3 - q1 * b3 - q2 * b2);
-            pos += 3;
-            lo -= 3;
-            continue;
-        }
-        quot[pos + 2] = (char) ('0' + q3);
-        v = 10 * v - q3 * e + (c3 - q1 * b3 - q2 * b2);
-        int q4 = guess(v);
-        if (DECNUM_UNLIKELY(q4 < 0)) {
-            sub.Two(runs, lo, lb, q1, q2);
-            sub.One(runs, lo - 2, lb, q3);
-            q4 = choose(q4, lo - 3);
-            sub.One(runs, lo - 3, lb, q4);
-        } else {
-            sub.Four(runs, lo, lb, q1, q2, q3, q4);
-        }
-        quot[pos + 3] = (char) ('0' + q4);
-        v = 10 * v - q4 * e + (c4 - q1 * b4 - q2 * b3 - q3 * b2);
-        pos += 4;
-        lo -= 4;
+        /* Digit i needs the exact comparison: the digits before it are
+         * subtracted first, and the group ends with it. */
+        pass.Some(rem, lo, lb, q, i);
+        q[i] = choose(h, lo - i);
+        quot[pos + i] = (char) ('0' + q[i]);
+        pass.template Run<1>(rem, lo - i, lb, q + i);
+        v = 10 * v - q[i] * e + r[i];
+        pos += i + 1;
+        lo -= i + 1;
     }
     for (; pos < la; ++pos, --lo) {
-        const int q = digit(v, lo);
+        int q = high(v);
+        if (DECNUM_UNLIKELY(v < least[q])) {
+            q = q == 10 && v >= least[9] ? 9 : choose(q, lo);
+        }
         quot[pos] = (char) ('0' + q);
         if (pos + 1 < la) {
             v = 10 * v - q * e + ColumnSum(rem[lo + t - 1]);
-            sub.One(runs, lo, lb, q);
+            pass.template Run<1>(rem, lo, lb, &q);
         }
     }
 }
 
-/* The passes as plain loops over the columns. */
-struct SubtractPortable {
-    void Prepare(const Runs &, int, int) {}
+/*
+ * Portable: the rows q b (q = 0 to 9) as 16-bit columns, with zeros for
+ * 32 columns below each row and 32 above it; row q's column c at
+ * rows[q][32 + c].  A pass is one plain loop over the columns, which the
+ * compiler runs on vectors of whatever width the target has.
+ */
+struct PassPortable {
+    int16_t rows[10][32 + 1024 + 32];
 
-    void One(Runs &runs, int lo, int lb, int q) const
+    void LayOut(int16_t *rem, const char *a, int la, int shift) const
     {
-        int16_t *w = runs.rem + lo;
-        const int16_t *m = RowOf(runs, q);
+        LayOutDividend(rem, a, la, shift);
+    }
+
+    /* Row 0 all zeros, row 1 the divisor's digits, each next row the last
+     * plus row 1; zeros on either side of each. */
+    void Prepare(const char *b, int lb, int shift)
+    {
+        memset(rows, 0, sizeof rows[0] * 2);
+        int16_t *const one = rows[1] + 32;
         for (int c = 0; c < lb; ++c) {
-            w[c] = (int16_t) (w[c] - m[c]);
+            one[shift + c] = (int16_t) (b[lb - 1 - c] - '0');
+        }
+        lb += shift;
+        for (int q = 2; q <= 9; ++q) {
+            int16_t *row = rows[q] + 32;
+            const int16_t *last = rows[q - 1] + 32;
+            memset(row - 32, 0, 32 * sizeof(int16_t));
+            for (int c = 0; c < lb; ++c) {
+                row[c] = (int16_t) (last[c] + one[c]);
+            }
+            memset(row + lb, 0, 32 * sizeof(int16_t));
         }
     }
 
-    void Two(Runs &runs, int lo, int lb, int q1, int q2) const
+    const int16_t *Column() const { return rows[1] + 32; }
+
+    template <int N>
+    void Run(int16_t *rem, int lo, int lb, const int *q) const
     {
-        int16_t *w = runs.rem + lo - 1;
-        const int16_t *m1 = RowOf(runs, q1) - 1, *m2 = RowOf(runs, q2);
-        for (int c = 0; c <= lb; ++c) {
-            w[c] = (int16_t) (w[c] - m1[c] - m2[c]);
+        int16_t *w = rem + lo - N + 1;
+        const int16_t *m[N];
+        for (int i = 0; i < N; ++i) {
+            m[i] = rows[q[i]] + 32 - (N - 1 - i);
+        }
+        for (int c = 0; c < lb + N - 1; ++c) {
+            int16_t s = m[0][c];
+            for (int i = 1; i < N; ++i) {
+                s = (int16_t) (s + m[i][c]);
+            }
+            w[c] = (int16_t) (w[c] - s);
         }
     }
 
-    void Four(Runs &runs, int lo, int lb, int q1, int q2, int q3, int q4) const
+    void Some(int16_t *rem, int lo, int lb, const int *q, int n) const
     {
-        int16_t *w = runs.rem + lo - 3;
-        const int16_t *m1 = RowOf(runs, q1) - 3, *m2 = RowOf(runs, q2) - 2;
-        const int16_t *m3 = RowOf(runs, q3) - 1, *m4 = RowOf(runs, q4);
-        for (int c = 0; c <= lb + 2; ++c) {
-            w[c] = (int16_t) (w[c] - m1[c] - m2[c] - m3[c] - m4[c]);
+        switch (n) {
+        case 3: Run<3>(rem, lo, lb, q); break;
+        case 2: Run<2>(rem, lo, lb, q); break;
+        case 1: Run<1>(rem, lo, lb, q); break;
+        default: break;
         }
     }
 };
 
 #if DECNUM_AVX2
 
-/* Where the table of pairs pays for itself (see the top of the file). */
-const int kPairsFrom = 64;
-const int kPairsQuotient = 200;
+/*
+ * AVX2: the divisor as 16-bit pairs w[m] = (b_m, b_m+1), its columns m and
+ * m + 1 in the low and high byte, with zeros for 32 columns on either
+ * side; a pass takes blocks of 16 columns on fixed places of the
+ * remainder, top first, and for each two digits (x, y) one vpmaddubsw of
+ * the pairs against the broadcast (x, y).
+ */
+/* Divisors from this length on take eight digits a group, shorter ones
+ * four (see the top of the file). */
+const int kEightFrom = 560;
 
-struct SubtractAvx2 {
-    alignas(32) uint8_t one[10][32 + 1024 + 64];
-    alignas(32) uint8_t pairs[100][32 + 1024 + 64];
-    const uint8_t *row[100];    /* each pair row's column 0 */
-    bool tabled;
+struct PassAvx2 {
+    alignas(32) uint8_t col[32 + 1024 + 64];
+    alignas(32) int16_t pairs[32 + 1024 + 32];
 
-    DECNUM_WITH_AVX2 void Prepare(const Runs &runs, int la, int lb)
+    DECNUM_WITH_AVX2 void LayOut(int16_t *rem, const char *a, int la, int shift) const
     {
-        tabled = lb >= kPairsFrom && la - lb >= kPairsQuotient;
-        if (!tabled) {
-            return;
+        LayOutDividend(rem, a, la, shift);
+    }
+
+    DECNUM_WITH_AVX2 void Prepare(const char *b, int lb, int shift)
+    {
+        memset(col, 0, sizeof col);
+        uint8_t *const c0 = col + 32;
+        for (int c = 0; c < lb; ++c) {
+            c0[shift + c] = (uint8_t) (b[lb - 1 - c] - '0');
         }
-        /* Row q as bytes, column j at 32 + j, from rows 1 and q - 1 as
-         * before; then P(x, y) at column j of the second window, x b at
-         * j - 1 and y b at j.  P(0, y) is row y itself and P(x, 0) row x
-         * one column up: only the other 81 are made. */
-        const int n = 32 + lb + 32;
-        memset(one[0], 0, sizeof one[0]);
-        for (int c = 0; c < n; c += 16) {
-            const __m256i v = _mm256_load_si256((const __m256i *) (runs.rows[1] + c));
-            _mm_store_si128((__m128i *) (one[1] + c), _mm_packus_epi16(
-                _mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
-        }
-        for (int q = 2; q <= 9; ++q) {
-            for (int c = 0; c < n; c += 32) {
-                _mm256_store_si256((__m256i *) (one[q] + c), _mm256_add_epi8(
-                    _mm256_load_si256((const __m256i *) (one[q - 1] + c)),
-                    _mm256_load_si256((const __m256i *) (one[1] + c))));
-            }
-        }
-        for (int y = 0; y <= 9; ++y) {
-            row[y] = one[y] + 32;
-        }
-        for (int x = 1; x <= 9; ++x) {
-            row[10 * x] = one[x] + 31;
-            for (int y = 1; y <= 9; ++y) {
-                uint8_t *p = pairs[10 * x + y];
-                row[10 * x + y] = p + 32;
-                p[0] = 0;
-                for (int c = 1; c < n; c += 32) {
-                    _mm256_storeu_si256((__m256i *) (p + c), _mm256_add_epi8(
-                        _mm256_loadu_si256((const __m256i *) (one[x] + c - 1)),
-                        _mm256_loadu_si256((const __m256i *) (one[y] + c))));
-                }
-            }
+        const int n = 32 + lb + shift + 32;
+        for (int m = 0; m < n; m += 16) {
+            const __m128i x = _mm_load_si128((const __m128i *) (col + m));
+            const __m128i y = _mm_loadu_si128((const __m128i *) (col + m + 1));
+            _mm_store_si128((__m128i *) (pairs + m), _mm_unpacklo_epi8(x, y));
+            _mm_store_si128((__m128i *) (pairs + m + 8), _mm_unpackhi_epi8(x, y));
         }
     }
 
-    /* rem less the G rows m[i] on the windows from lo - i, block by block
-     * from the top one down (the next digits are read from the top). */
-    template <int G>
-    DECNUM_WITH_AVX2 static inline void Blocks(int16_t *rem, int lo, int lb, const int16_t *const *m)
+    const uint8_t *Column() const { return col + 32; }
+
+    template <int N>
+    DECNUM_WITH_AVX2 inline void Run(int16_t *rem, int lo, int lb, const int *q) const
     {
-        const int from = (lo - G + 1) & ~15;
+        const int kPairs = (N + 1) / 2;
+        __m256i by[kPairs];
+        for (int p = 0; p < kPairs; ++p) {
+            by[p] = _mm256_set1_epi16((int16_t) (q[2 * p] | (2 * p + 1 < N ? q[2 * p + 1] << 8 : 0)));
+        }
+        const int16_t *const w = pairs + 32 - lo;
+        const int from = (lo - N + 1) & ~15;
         for (int k = (lo + lb - 1) & ~15; k >= from; k -= 16) {
-            __m256i s = _mm256_loadu_si256((const __m256i *) (m[0] + k - lo));
-            for (int i = 1; i < G; ++i) {
-                s = _mm256_add_epi16(s, _mm256_loadu_si256((const __m256i *) (m[i] + k - lo + i)));
+            __m256i s = _mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *) (w + k)), by[0]);
+            for (int p = 1; p < kPairs; ++p) {
+                s = _mm256_add_epi16(s, _mm256_maddubs_epi16(
+                    _mm256_loadu_si256((const __m256i *) (w + k + 2 * p)), by[p]));
             }
             _mm256_store_si256((__m256i *) (rem + k),
                                _mm256_sub_epi16(_mm256_load_si256((const __m256i *) (rem + k)), s));
         }
     }
 
-    DECNUM_WITH_AVX2 inline void One(Runs &runs, int lo, int lb, int q) const
+    DECNUM_WITH_AVX2 inline void Some(int16_t *rem, int lo, int lb, const int *q, int n) const
     {
-        const int16_t *m[1] = {RowOf(runs, q)};
-        Blocks<1>(runs.rem, lo, lb, m);
-    }
-
-    DECNUM_WITH_AVX2 inline void Two(Runs &runs, int lo, int lb, int q1, int q2) const
-    {
-        const int16_t *m[2] = {RowOf(runs, q1), RowOf(runs, q2)};
-        Blocks<2>(runs.rem, lo, lb, m);
-    }
-
-    /* Pair row p's 16 columns from column j of its window, as 16 bits. */
-    DECNUM_WITH_AVX2 inline __m256i Pair(int p, int j) const
-    {
-        return _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i *) (row[p] + j)));
-    }
-
-    DECNUM_WITH_AVX2 inline void Four(Runs &runs, int lo, int lb, int q1, int q2, int q3,
-                                      int q4) const
-    {
-        if (!tabled) {
-            const int16_t *m[4] = {RowOf(runs, q1), RowOf(runs, q2), RowOf(runs, q3),
-                                   RowOf(runs, q4)};
-            Blocks<4>(runs.rem, lo, lb, m);
-            return;
-        }
-        int16_t *rem = runs.rem;
-        const int p12 = 10 * q1 + q2, p34 = 10 * q3 + q4;
-        const int from = (lo - 3) & ~15;
-        for (int k = (lo + lb - 1) & ~15; k >= from; k -= 16) {
-            const __m256i m = _mm256_add_epi16(Pair(p12, k - lo + 1), Pair(p34, k - lo + 3));
-            _mm256_store_si256((__m256i *) (rem + k),
-                               _mm256_sub_epi16(_mm256_load_si256((const __m256i *) (rem + k)), m));
+        switch (n) {
+        case 7: Run<7>(rem, lo, lb, q); break;
+        case 6: Run<6>(rem, lo, lb, q); break;
+        case 5: Run<5>(rem, lo, lb, q); break;
+        case 4: Run<4>(rem, lo, lb, q); break;
+        case 3: Run<3>(rem, lo, lb, q); break;
+        case 2: Run<2>(rem, lo, lb, q); break;
+        case 1: Run<1>(rem, lo, lb, q); break;
+        default: break;
         }
     }
 };
@@ -413,7 +379,7 @@ struct SubtractAvx2 {
 void DecNumDivColumnsPortable(const char *a, int la, const char *b, int lb, char *quot)
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
-    Divide<SubtractPortable>(a, la, b, lb, quot);
+    Divide<4, PassPortable>(a, la, b, lb, quot);
 }
 
 #if DECNUM_AVX2
@@ -422,7 +388,11 @@ DECNUM_WITH_AVX2 void DecNumDivColumnsAvx2(const char *a, int la, const char *b,
                                            char *quot)
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
-    Divide<SubtractAvx2>(a, la, b, lb, quot);
+    if (lb < kEightFrom) {
+        Divide<4, PassAvx2>(a, la, b, lb, quot);
+    } else {
+        Divide<8, PassAvx2>(a, la, b, lb, quot);
+    }
 }
 
 #endif /* DECNUM_AVX2 */
