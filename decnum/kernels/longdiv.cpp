@@ -272,16 +272,13 @@ struct PassPortable {
     void Run(int16_t *rem, int lo, int lb, const int *q) const
     {
         int16_t *w = rem + lo - N + 1;
-        const int16_t *m[N];
-        for (int i = 0; i < N; ++i) {
-            m[i] = rows[q[i]] + 32 - (N - 1 - i);
-        }
+        const int16_t *m0 = rows[q[0]] + 32 - (N - 1);
+        const int16_t *m1 = rows[q[N > 1 ? 1 : 0]] + 32 - (N - 2);
+        const int16_t *m2 = rows[q[N > 2 ? 2 : 0]] + 32 - (N - 3);
+        const int16_t *m3 = rows[q[N > 3 ? 3 : 0]] + 32 - (N - 4);
         for (int c = 0; c < lb + N - 1; ++c) {
-            int16_t s = m[0][c];
-            for (int i = 1; i < N; ++i) {
-                s = (int16_t) (s + m[i][c]);
-            }
-            w[c] = (int16_t) (w[c] - s);
+            w[c] = (int16_t) (w[c] - m0[c] - (N > 1 ? m1[c] : 0) - (N > 2 ? m2[c] : 0)
+                              - (N > 3 ? m3[c] : 0));
         }
     }
 
