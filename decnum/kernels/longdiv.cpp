@@ -163,7 +163,7 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
         least[h] = h * ((int64_t) dt + 1) + 9 * (int64_t) t;
     }
     least[10] = INT64_MAX;
-    auto high = [&](int64_t v) { return (int) MulHigh((uint64_t) v, inv); };
+    auto high = [&](int64_t v) { return (int64_t) MulHigh((uint64_t) v, inv); };
     /* The digit where the bounds differ: h - 1 or h (at most 9), by the
      * exact comparison on the window from lo as the columns hold it. */
     auto choose = [&](int h, int lo) {
@@ -186,7 +186,7 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
         }
         int q[G];
         int i = 0;
-        int h = 0;
+        int64_t h = 0;
         for (; i < G; ++i) {
             h = high(v);
             if (DECNUM_UNLIKELY(v < least[h])) {
@@ -195,12 +195,12 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
                 }
                 h = 9;
             }
-            q[i] = h;
+            q[i] = (int) h;
             quot[pos + i] = (char) ('0' + h);
             for (int j = i + 1; j < G; ++j) {
-                r[j] -= h * lead[9 + j - i];
+                r[j] -= (int32_t) h * lead[9 + j - i];
             }
-            v = 10 * v - h * e + r[i];
+            v = (10 * v + r[i]) - h * e;
         }
         if (i == G) {
             pass.template Run<G>(rem, lo, lb, q);
@@ -211,7 +211,7 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
         /* Digit i needs the exact comparison: the digits before it are
          * subtracted first, and the group ends with it. */
         pass.Some(rem, lo, lb, q, i);
-        q[i] = choose(h, lo - i);
+        q[i] = choose((int) h, lo - i);
         quot[pos + i] = (char) ('0' + q[i]);
         pass.template Run<1>(rem, lo - i, lb, q + i);
         v = 10 * v - q[i] * e + r[i];
@@ -219,7 +219,7 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
         lo -= i + 1;
     }
     for (; pos < la; ++pos, --lo) {
-        int q = high(v);
+        int q = (int) high(v);
         if (DECNUM_UNLIKELY(v < least[q])) {
             q = q == 10 && v >= least[9] ? 9 : choose(q, lo);
         }
