@@ -341,13 +341,15 @@ struct PassAvx2 {
         for (int p = 0; p < kPairs; ++p) {
             by[p] = _mm256_set1_epi16((int16_t) (q[2 * p] | (2 * p + 1 < N ? q[2 * p + 1] << 8 : 0)));
         }
-        const int16_t *const w = pairs + 32 - lo;
         const int from = (lo - N + 1) & ~15;
         for (int k = (lo + lb - 1) & ~15; k >= from; k -= 16) {
-            __m256i s = _mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *) (w + k)), by[0]);
+            /* The pairs from the window's column k - lo, which is -22 or
+             * more. */
+            const int16_t *w = pairs + 32 + (k - lo);
+            __m256i s = _mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *) w), by[0]);
             for (int p = 1; p < kPairs; ++p) {
                 s = _mm256_add_epi16(s, _mm256_maddubs_epi16(
-                    _mm256_loadu_si256((const __m256i *) (w + k + 2 * p)), by[p]));
+                    _mm256_loadu_si256((const __m256i *) (w + 2 * p)), by[p]));
             }
             _mm256_store_si256((__m256i *) (rem + k),
                                _mm256_sub_epi16(_mm256_load_si256((const __m256i *) (rem + k)), s));
