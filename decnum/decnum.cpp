@@ -436,8 +436,8 @@ void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out)
      * - the same by 16 to 127 digits: it fits up to four AVX2 registers
      *   (the portable table runs the column division here);
      * - everything else: the column division, which sets up more (the
-     *   divisor's multiples as columns, with AVX2 also their pairs) and
-     *   then takes the least work and the shortest chain per digit.
+     *   divisor's multiples as columns, with AVX2 its columns in pairs)
+     *   and then takes the least work and the shortest chain per digit.
      * Each writes the quotient digits from place lb - 1 on (the ones
      * before are zeros); at most one more zero follows them.
      */

@@ -728,19 +728,20 @@ TEST_P(Kernels, RegisterDivisionBorrowsAtEveryColumn)
 // 512 (a 512-digit divisor of a 1023-digit dividend), far past what 16
 // bits hold.  Remainders of 0 and 1 leave the leading digits just above a
 // multiple of the divisor, where the two ends of the estimate differ and
-// the exact comparison decides, at each place of a group of four digits;
-// b - 1 just below the next one.  Divisors with a 1 or a 9 at the columns
-// that come into the leading value (the tenth to thirteenth digits) and
-// leading digits 100000000 or 999999999 test its terms; quotients of 200
-// digits and more by divisors of 64 and more take the table of pairs.
+// the exact comparison decides, at each place of a group of four digits
+// (eight from 560 divisor digits, on the AVX2 table); b - 1 just below
+// the next one.  Divisors with a 1 or a 9 at the columns that come into
+// the leading value (the tenth to seventeenth digits) and leading digits
+// 100000000 or 999999999 test its terms.
 TEST_P(Kernels, ColumnDivisionAtExtremes)
 {
     std::mt19937_64 rng(Seed());
     for (int m : {2, 3, 8, 9, 10, 12, 13, 14, 16, 17, 31, 32, 63, 64, 100, 127, 128, 200, 256,
-                  400, 405, 500, 511, 512, 513, 600, 800, 823, 824, 1000, 1012, 1013, 1021}) {
+                  400, 405, 500, 511, 512, 513, 559, 560, 561, 600, 800, 823, 824, 1000, 1012,
+                  1013, 1021}) {
         std::string low = "1" + std::string(m - 1, '0');
-        for (int i = 9; i < std::min(m, 13); ++i) {
-            low[i] = "1991"[i - 9];
+        for (int i = 9; i < std::min(m, 17); ++i) {
+            low[i] = "19911991"[i - 9];
         }
         std::string high = RandomDigits(rng, m), led = Nines(m);
         high.replace(0, std::min(m, 9), std::min(m, 9), '9');
@@ -784,6 +785,38 @@ std::string Structured(std::mt19937_64 &rng, int n)
     }
     s[0] = s[0] == '0' ? '1' : s[0];
     return s;
+}
+
+// Quotients holding every pair of digits, side by side at even and at odd
+// places, so that every pair meets the column division's passes at every
+// place of a group, one digit of a pair being the last of a group or a
+// pair cut by a group that ends early; and runs of nines and zeros.
+// Divisors around the lengths where the division changes its group or
+// pads the divisor, with remainders of 0, 1, b - 2 and b - 1.
+TEST_P(Kernels, ColumnDivisionEveryDigitPair)
+{
+    std::mt19937_64 rng(Seed());
+    std::string pairs;
+    for (int p = 0; p < 100; ++p) {
+        pairs += std::to_string(100 + p).substr(1);
+    }
+    const std::string quotients[] = {"1" + pairs, "12" + pairs,
+                                     "1" + Nines(150) + std::string(150, '0') + "1",
+                                     "9" + std::string(200, '0') + Nines(200)};
+    for (int m : {2, 12, 13, 16, 17, 18, 24, 25, 26, 128, 300, 558, 559, 560, 561, 562, 620}) {
+        for (const std::string &b : {RandomDigits(rng, m), Structured(rng, m)}) {
+            for (const std::string &q : quotients) {
+                const std::string qb = Gmp(q, '*', b);
+                for (const std::string &r : {std::string("0"), std::string("1"), Gmp(b, '-', "2"),
+                                             Gmp(b, '-', "1")}) {
+                    const std::string a = Gmp(qb, '+', r);
+                    if (a.size() <= 1023) {
+                        CheckOp(DecNumDivMag, '/', a, b);
+                    }
+                }
+            }
+        }
+    }
 }
 
 // The quotient digits of a / b from place lb - 1 on, from one strategy.

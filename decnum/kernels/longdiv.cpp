@@ -29,39 +29,51 @@
  *	columns below t add L to the window's value Y = V 10^t + L, where each
  *	has lost at most 81 for each of its places above the window's bottom,
  *	so that -9 t 10^t < L < 10^t.  Hence the digit q = floor(Y / b) lies
- *	between floor((V - 9 t) / (Dt + 1)) and floor(V / Dt); these differ
+ *	between floor((V - 9 t) / (Dt + 1)) and h = floor(V / Dt); these differ
  *	by less than V / Dt^2 + 9 t / Dt < 10^-4, so they are nearly always
- *	the same digit, and otherwise one exact comparison, the columns
- *	carried, picks it.  After the step V follows without a look at the
- *	columns above: subtracting q b takes q Dt off it, and the window
- *	moving down one column brings in column t - 1, so V' = 10 V - q E + r,
- *	with E the divisor's leading ten digits and r that column's sum
- *	before the step.  V, E and Dt stay below 2^35; floor(x / Dt) is the
- *	high half of x times ceil(2^64 / Dt), which exceeds x / Dt by less
- *	than x / 2^64 < 10^-9 <= 1 / Dt.
+ *	the same digit: exactly when V is at least h (Dt + 1) + 9 t, which
+ *	is tabled for each h, so that the check is one load and one
+ *	comparison off the chain from one digit to the next.  Otherwise one
+ *	exact comparison, the columns carried, picks h or h - 1.  (Y < 10 b
+ *	makes V < 10 (Dt + 1) + 9 t, so h is at most 10, and 10 means 9 where
+ *	the lower bound is 9.)  After the step V follows without a look at the
+ *	columns above: subtracting q b takes q Dt off it, and the window moving
+ *	down one column brings in column t - 1, so V' = 10 V + r - q E, with
+ *	E the divisor's leading ten digits and r that column's sum before the
+ *	step.  V, E and Dt stay below 2^35; floor(x / Dt) is the high half of
+ *	x times ceil(2^64 / Dt), which exceeds x / Dt by less than
+ *	x / 2^64 < 10^-9 <= 1 / Dt.
  *
- *	The digits go four at a time, and their four subtractions are one
- *	pass over the columns: q_i b on the window from lo - i, for i = 0 to
- *	3.  Digit i's V takes the window's column t - 1 as the digits before
- *	it leave it: column t - 1 - i before the group, less q_j times the
- *	divisor digit that meets it in window lo - j.  Where a digit after the
- *	first needs the exact comparison, the digits before it are subtracted
- *	first, so that the comparison sees the columns as they are, and the
- *	group ends with it.  The last few digits go one at a time, and the
- *	very last one's subtraction is not made: nothing reads the remainder
- *	after it.  A divisor of fewer than 13 digits (V's update needs the
- *	divisor's columns t - 1 to t - 4) and the dividend both get the zeros
- *	it lacks put after them, which leaves the quotient as it was.
+ *	The digits go in groups of G (four, or eight, below), and a group's
+ *	subtractions are one pass over the columns: q_i b on the window from
+ *	lo - i, for i < G.  Digit i's V takes the window's column t - 1 as the
+ *	digits before it leave it: column t - 1 - i before the group, less q_j
+ *	times the divisor digit that meets it in window lo - j.  Where a digit
+ *	after the first needs the exact comparison, the digits before it are
+ *	subtracted first, so that the comparison sees the columns as they are,
+ *	and the group ends with it.  The last few digits go one at a time, and
+ *	the very last one's subtraction is not made: nothing reads the
+ *	remainder after it.  A divisor of fewer than 9 + G digits (V's update
+ *	needs the divisor's columns t - 1 to t - G) and the dividend both get
+ *	the zeros it lacks put after them, which leaves the quotient as it
+ *	was.
  *
- *	Portable: each pass one loop over the columns, which the compiler
- *	runs on vectors of whatever width the target has.  AVX2: blocks of 16
- *	columns on fixed places of the remainder, top first; for four digits,
- *	the rows of two digits side by side, P(x, y) = x b 10 + y b on the
- *	window of the second, are tabled for all hundred pairs, a column sum
- *	(at most 162) a byte, so that a block takes two tabled rows, widened
- *	to 16 bits as they are loaded, where the rows one by one would take
- *	four.  Made once per division, the table pays for itself where the
- *	quotient has some 200 digits or more and the divisor 64 or more.
+ *	Portable: groups of four; the rows q b (q = 0 to 9) made once, as
+ *	16-bit columns, and each pass one loop over the columns subtracting
+ *	four rows, which the compiler runs on vectors of whatever width the
+ *	target has.
+ *
+ *	AVX2: blocks of 16 columns on fixed places of the remainder, top first
+ *	(the next digits are read from the top).  Column c of a pass takes off
+ *	the sum of q_i b_(c - lo + i), two terms of which, for digits (x, y),
+ *	are x b_m + y b_m+1: so the divisor is laid out once as 16-bit pairs
+ *	(b_m, b_m+1), and one vpmaddubsw of sixteen such pairs against the
+ *	broadcast (x, y) gives those two terms for sixteen columns (at most
+ *	162 each, and 648 for a group).  No multiples of the divisor are made,
+ *	so the division needs only the remainder and the divisor's two
+ *	layouts, some 6 KB of stack.  Groups of eight from 560 divisor digits
+ *	on, where a pass's columns outweigh the more products a group's
+ *	leading columns then take; four below.
  */
 
 #include "decnum/kernels/words.h"
@@ -123,8 +135,9 @@ bool WindowAtLeast(const int16_t *rem, int lo, int la, const Column *col, int q,
 }
 
 /*
- * The division, for a Pass kernel with kGroup digits a group (at most 8):
- * Prepare(b, lb, shift) lays out the divisor, Column() gives its columns
+ * The division, G digits a group (at most 8), for a Pass kernel that
+ * makes the passes: LayOut(rem, a, la, shift) lays out the dividend,
+ * Prepare(b, lb, shift) the divisor, Column() gives its columns
  * from column 0, Run<N>(rem, lo, lb, q) subtracts the N digits q[0] to
  * q[N - 1] on the windows from lo down to lo - N + 1, and Some(...) the
  * same for a count n known only when it runs.
@@ -154,7 +167,7 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
     }
     const int64_t e = (int64_t) dt * 10 + lead[9];
     const uint64_t inv = ~0ull / dt + 1;
-    /* The digit is floor(V / Dt) = h unless V < least[h] = h (Dt + 1) + 9 t,
+    /* The digit is h = floor(V / Dt) unless V < least[h] = h (Dt + 1) + 9 t,
      * where the lower bound falls below h: never for h = 0, always for
      * h = 10, which is the digit 9 unless V < least[9]. */
     int64_t least[11];
@@ -295,17 +308,17 @@ struct PassPortable {
 
 #if DECNUM_AVX2
 
-/*
- * AVX2: the divisor as 16-bit pairs w[m] = (b_m, b_m+1), its columns m and
- * m + 1 in the low and high byte, with zeros for 32 columns on either
- * side; a pass takes blocks of 16 columns on fixed places of the
- * remainder, top first, and for each two digits (x, y) one vpmaddubsw of
- * the pairs against the broadcast (x, y).
- */
 /* Divisors from this length on take eight digits a group, shorter ones
  * four (see the top of the file). */
 const int kEightFrom = 560;
 
+/*
+ * AVX2: the divisor's columns as bytes (col, column j at col[32 + j]) and
+ * as 16-bit pairs (pairs[32 + m] = (b_m, b_m+1), b_m in the low byte),
+ * with zeros for 32 columns below and at least 32 above; a pass takes
+ * for each two digits (x, y) one vpmaddubsw of the pairs against the
+ * broadcast (x, y).
+ */
 struct PassAvx2 {
     alignas(32) uint8_t col[32 + 1024 + 64];
     alignas(32) int16_t pairs[32 + 1024 + 32];
