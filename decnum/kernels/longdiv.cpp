@@ -281,8 +281,30 @@ struct PassPortable {
 
     const int16_t *Column() const { return rows[1] + 32; }
 
+    /* A whole group on a divisor of kOutOfLine digits or more is called
+     * out of line: in line, with the division's state around its loop,
+     * the compiler kept two of the loop's pointers on the stack, which
+     * cost a fifth at 500 digits and more; below, the call would cost
+     * more than it saves. */
+    static const int kOutOfLine = 256;
+
     template <int N>
     void Run(int16_t *rem, int lo, int lb, const int *q) const
+    {
+        if (N == 4 && lb >= kOutOfLine) {
+            Long(rem, lo, lb, q);
+        } else {
+            Rows<N>(rem, lo, lb, q);
+        }
+    }
+
+    DECNUM_NOINLINE void Long(int16_t *rem, int lo, int lb, const int *q) const
+    {
+        Rows<4>(rem, lo, lb, q);
+    }
+
+    template <int N>
+    void Rows(int16_t *rem, int lo, int lb, const int *q) const
     {
         int16_t *w = rem + lo - N + 1;
         const int16_t *m0 = rows[q[0]] + 32 - (N - 1);

@@ -30,6 +30,16 @@
 #define DECNUM_ALWAYS_INLINE
 #endif
 
+/* A helper kept out of its callers, so that its loop gets the registers
+ * it needs instead of the caller's state around it. */
+#if defined(__GNUC__)
+#define DECNUM_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define DECNUM_NOINLINE __declspec(noinline)
+#else
+#define DECNUM_NOINLINE
+#endif
+
 /* A branch the processor should expect not to take. */
 #if defined(__GNUC__)
 #define DECNUM_UNLIKELY(c) __builtin_expect(!!(c), 0)
