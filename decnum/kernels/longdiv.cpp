@@ -156,9 +156,12 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
     Pass pass;
     pass.LayOut(rem, a, la, shift);
     pass.Prepare(b, lb, shift);
+    /* Quotient digits go from place lb - 1 on, counted before the zeros
+     * put after the operands; digit pos of the padded division to
+     * out[pos - (lb - 1)] once lb counts them. */
+    char *const out = quot + lb - 1;
     la += shift;
     lb += shift;
-    quot -= shift;
 
     const int t = lb - 9;
     uint64_t dt = 0;
@@ -209,7 +212,7 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
                 h = 9;
             }
             q[i] = (int) h;
-            quot[pos + i] = (char) ('0' + h);
+            out[pos + i - (lb - 1)] = (char) ('0' + h);
             for (int j = i + 1; j < G; ++j) {
                 r[j] -= (int32_t) h * lead[9 + j - i];
             }
@@ -225,7 +228,7 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
          * subtracted first, and the group ends with it. */
         pass.Some(rem, lo, lb, q, i);
         q[i] = choose((int) h, lo - i);
-        quot[pos + i] = (char) ('0' + q[i]);
+        out[pos + i - (lb - 1)] = (char) ('0' + q[i]);
         pass.template Run<1>(rem, lo - i, lb, q + i);
         v = 10 * v - q[i] * e + r[i];
         pos += i + 1;
@@ -236,7 +239,7 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
         if (DECNUM_UNLIKELY(v < least[q])) {
             q = q == 10 && v >= least[9] ? 9 : choose(q, lo);
         }
-        quot[pos] = (char) ('0' + q);
+        out[pos - (lb - 1)] = (char) ('0' + q);
         if (pos + 1 < la) {
             v = 10 * v - q * e + ColumnSum(rem[lo + t - 1]);
             pass.template Run<1>(rem, lo, lb, &q);
