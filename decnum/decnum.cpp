@@ -334,7 +334,7 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     }
     uint8_t xv[kCap];
     uint8_t yv[kCap];
-    uint16_t col[kCap + 1 + 16];   /* 16 columns of scratch at the end */
+    uint16_t col[kCap + 1 + 64];   /* 64 columns of scratch at the end */
 
     if (lx >= 32) {
         DECNUM_KERNEL(toValues)(xv, x->digits, lx);

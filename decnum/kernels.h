@@ -57,7 +57,7 @@ typedef int DecNumSubBlocksFn(char *rp, const char *mp, int blocks, int borrow);
  * i + j = k, for k < lx + ly, where x and y hold digit values, least
  * significant first.  Requires 1 <= ly <= lx and lx + ly <= 1023, so that
  * a column (at most 511 products of at most 81) fits 16 bits.  col has
- * room for lx + ly + 16 entries; the entries past lx + ly are scratch.
+ * room for lx + ly + 64 entries; the entries past lx + ly are scratch.
  */
 typedef void DecNumMulColumnsFn(const uint8_t *x, int lx, const uint8_t *y, int ly,
                                 uint16_t *col);

@@ -13,14 +13,16 @@
  *	plain 16-bit multiply-adds that the compiler vectorises; each column
  *	is loaded and stored once for eight products.
  *
- *	AVX2: the school method turned around, one block of sixteen result
- *	columns at a time kept in a register while the multiplier's digits are
- *	multiplied in two at a time.  Column k needs
- *	x[k - j] y[j] + x[k - j - 1] y[j + 1] from the digit pair
- *	(y[j], y[j + 1]); so the multiplicand is laid out once as 16-bit pairs
- *	w[k] = (x[k], x[k - 1]), and one vpmaddubsw of sixteen such pairs
- *	against the broadcast pair (y[j], y[j + 1]) gives that sum for sixteen
- *	columns.  Only the steps whose pairs reach the block are run.
+ *	AVX2: the school method turned around, blocks of sixteen result
+ *	columns kept in registers while the multiplier's digits are multiplied
+ *	in two at a time.  Column k needs x[k - j] y[j] + x[k - j - 1] y[j + 1]
+ *	from the digit pair (y[j], y[j + 1]); so the multiplicand is laid out
+ *	once as 16-bit pairs w[k] = (x[k], x[k - 1]), and one vpmaddubsw of
+ *	sixteen such pairs against the broadcast pair (y[j], y[j + 1]) gives
+ *	that sum for sixteen columns.  Two, three or four neighbouring blocks
+ *	go together, so that one broadcast serves them all and each block has
+ *	its own chain of additions; the pairs run over what any block of the
+ *	group needs, and a block that a pair misses reads zeros of w.
  *	Products are at most 162 a step and columns at most 41391, so the
  *	signed 16-bit step and the 16-bit column never overflow.
  */
@@ -90,18 +92,83 @@ DECNUM_WITH_AVX2 void DecNumToValuesAvx2(uint8_t *v, const char *d, int n)
     DecNumToValuesPortable(v + k, d, n - k);
 }
 
-/* Aligned to a cache line, so that where its inner loop falls against
+namespace {
+
+/* At most four blocks of sixteen columns at once. */
+const int kMaxBlocks = 4;
+
+/*
+ * Columns k0 to k0 + 16 kNB - 1, for every k0 = 0, 16 kNB, ... below lx +
+ * ly: kNB blocks of sixteen columns in registers, each broadcast pair
+ * multiplied into all of them, two pairs a step.  The pairs run over the
+ * union of what the blocks need; a block reads zeros of w for the pairs
+ * that miss it.  Each instance on its own cache line, for the reason
+ * given below.
+ */
+template <int kNB>
+DECNUM_WITH_AVX2 __attribute__((noinline, aligned(64))) void MulBlocks(
+    const uint8_t *wk, int lx, const int16_t *pair, int ly, uint16_t *col)
+{
+    const int lp = lx + ly;
+    for (int k0 = 0; k0 < lp; k0 += 16 * kNB) {
+        /* Pairs that reach columns k0 to k0 + 16 kNB - 1 of x. */
+        const int jlo = k0 - lx > 0 ? (k0 - lx) & ~1 : 0;
+        const int jhi = k0 + 16 * kNB < ly ? k0 + 16 * kNB : ly;
+        /* Pair j/2 meets w[k0 - j]: one pair on, the window moves back by
+         * two columns (four bytes). */
+        const int16_t *pp = pair + jlo / 2;
+        const int16_t *const pend = pair + (jhi + 1) / 2;
+        const uint8_t *wp = wk + 2 * (k0 - jlo);
+        __m256i acc[kNB];
+        for (int b = 0; b < kNB; ++b) {
+            acc[b] = _mm256_setzero_si256();
+        }
+        for (; pp + 1 < pend; pp += 2, wp -= 8) {
+            const __m256i m0 = _mm256_set1_epi16(pp[0]);
+            const __m256i m1 = _mm256_set1_epi16(pp[1]);
+            for (int b = 0; b < kNB; ++b) {
+                acc[b] = _mm256_add_epi16(acc[b], _mm256_maddubs_epi16(
+                    _mm256_loadu_si256((const __m256i *) (wp + 32 * b)), m0));
+                acc[b] = _mm256_add_epi16(acc[b], _mm256_maddubs_epi16(
+                    _mm256_loadu_si256((const __m256i *) (wp - 4 + 32 * b)), m1));
+            }
+        }
+        if (pp < pend) {
+            const __m256i m = _mm256_set1_epi16(*pp);
+            for (int b = 0; b < kNB; ++b) {
+                acc[b] = _mm256_add_epi16(acc[b], _mm256_maddubs_epi16(
+                    _mm256_loadu_si256((const __m256i *) (wp + 32 * b)), m));
+            }
+        }
+        for (int b = 0; b < kNB; ++b) {
+            _mm256_storeu_si256((__m256i *) (col + k0 + 16 * b), acc[b]);
+        }
+    }
+}
+
+} // namespace
+
+/* Aligned to a cache line, so that where its inner loops fall against
  * the 64-byte fetch windows does not change with the size of the code
  * before it (a loop across a window boundary ran a fifth slower). */
 DECNUM_WITH_AVX2 __attribute__((aligned(64))) void DecNumMulColumnsAvx2(
     const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
 {
-    /* w[k + kPad] = (x[k], x[k - 1]) for -kPad <= k < lx + kPad; zero
-     * outside x, so that blocks at either end read zeros. */
-    const int kPad = 17;
-    uint8_t w[2 * (1023 + 2 * kPad)];
-    uint8_t *wk = w + 2 * kPad;
-    memset(w, 0, 2 * (size_t) (lx + 2 * kPad));
+    /* Four blocks at once where the multiplier is long enough for the
+     * broadcasts shared by four blocks to outweigh the pairs run in vain
+     * for blocks they miss, three where the product has more than two
+     * blocks, else two. */
+    const int nb = ly >= 256 ? 4 : lx + ly > 32 ? 3 : 2;
+    /* w[k] = (x[k], x[k - 1]) for -pad <= k < lx + pad; zero outside x,
+     * so that blocks at either end read zeros.  A group of nb blocks at
+     * k0 reads w[k0 - j] to w[k0 - j + 16 nb - 1] for the pairs j that
+     * reach it: k0 - j >= -(16 nb - 1), as j <= k0 + 16 nb - 1; and
+     * k0 - j <= lx + 1, as j >= k0 - lx - 1 (or j = 0 when k0 <= lx), so
+     * the reads end at w[lx + 16 nb] at most, below lx + pad. */
+    const int pad = 16 * nb + 1;
+    uint8_t w[2 * (1023 + 2 * (16 * kMaxBlocks + 1))];
+    uint8_t *wk = w + 2 * (16 * kMaxBlocks + 1);
+    memset(wk - 2 * pad, 0, 2 * (size_t) (lx + 2 * pad));
     for (int k = 0; k < lx; ++k) {
         wk[2 * k] = x[k];           /* low byte of w[k] */
         wk[2 * k + 3] = x[k];       /* high byte of w[k + 1] */
@@ -111,30 +178,12 @@ DECNUM_WITH_AVX2 __attribute__((aligned(64))) void DecNumMulColumnsAvx2(
     for (int j = 0; j < ly; j += 2) {
         pair[j / 2] = (int16_t) (y[j] | (j + 1 < ly ? y[j + 1] << 8 : 0));
     }
-
-    const int lp = lx + ly;
-    for (int k0 = 0; k0 < lp; k0 += 16) {
-        /* Pairs that reach columns k0 to k0 + 15 of x. */
-        const int jlo = k0 - lx > 0 ? (k0 - lx) & ~1 : 0;
-        const int jhi = k0 + 16 < ly ? k0 + 16 : ly;
-        /* Pair j/2 meets w[k0 - j]: one pair on, the window moves back by
-         * two columns (four bytes). */
-        const int16_t *pp = pair + jlo / 2;
-        const int16_t *pend = pair + (jhi + 1) / 2;
-        const uint8_t *wp = wk + 2 * (k0 - jlo);
-        __m256i acc0 = _mm256_setzero_si256();
-        __m256i acc1 = _mm256_setzero_si256();
-        for (; pp + 1 < pend; pp += 2, wp -= 8) {
-            acc0 = _mm256_add_epi16(acc0, _mm256_maddubs_epi16(
-                _mm256_loadu_si256((const __m256i *) wp), _mm256_set1_epi16(pp[0])));
-            acc1 = _mm256_add_epi16(acc1, _mm256_maddubs_epi16(
-                _mm256_loadu_si256((const __m256i *) (wp - 4)), _mm256_set1_epi16(pp[1])));
-        }
-        if (pp < pend) {
-            acc0 = _mm256_add_epi16(acc0, _mm256_maddubs_epi16(
-                _mm256_loadu_si256((const __m256i *) wp), _mm256_set1_epi16(pp[0])));
-        }
-        _mm256_storeu_si256((__m256i *) (col + k0), _mm256_add_epi16(acc0, acc1));
+    if (nb == 4) {
+        MulBlocks<4>(wk, lx, pair, ly, col);
+    } else if (nb == 3) {
+        MulBlocks<3>(wk, lx, pair, ly, col);
+    } else {
+        MulBlocks<2>(wk, lx, pair, ly, col);
     }
 }
 
