@@ -334,7 +334,7 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     }
     uint8_t xv[kCap];
     uint8_t yv[kCap];
-    uint16_t col[kCap + 1 + 64];   /* 64 columns of scratch at the end */
+    uint16_t col[kCap + 64];   /* 64 columns of scratch at the end */
 
     if (lx >= 32) {
         DECNUM_KERNEL(toValues)(xv, x->digits, lx);
@@ -350,40 +350,13 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     }
     DECNUM_KERNEL(mulColumns)(xv, lx, yv, ly, col);
 
-    /*
-     * The carry pass, in four chains run side by side: each quarter of
-     * the columns is carried on its own from a carry of zero, so that the
-     * processor overlaps the four divisions by ten instead of waiting on
-     * one.  Then each quarter's carry out is added into the next quarter
-     * from its lowest digit up, running on as far as it carries.  The
-     * digits go into buf right-aligned at 4q, column k at 4q - 1 - k.
-     */
-    const int q = (lp + 3) / 4;
-    for (int k = lp; k < 4 * q; ++k) {
-        col[k] = 0;
-    }
-    char buf[kCap + 1 + 3];
-    char *const top = buf + 4 * q - 1;     /* column 0 */
-    uint32_t carry[4] = {0, 0, 0, 0};
-    for (int i = 0; i < q; ++i) {
-        for (int c = 0; c < 4; ++c) {
-            const int k = c * q + i;
-            const uint32_t t = col[k] + carry[c];
-            carry[c] = t / 10;
-            top[-k] = (char) ('0' + (t - carry[c] * 10));
-        }
-    }
-    for (int c = 0; c < 3; ++c) {
-        uint32_t r = carry[c];
-        for (char *d = top - (c + 1) * q; r != 0; --d) {
-            const uint32_t t = (uint32_t) (*d - '0') + r;
-            r = t / 10;
-            *d = (char) ('0' + (t - r * 10));
-        }
-    }
+    /* The carries, made once: the lp digits end at the end of buf, with
+     * room for the kernel's scratch in front. */
+    char buf[32 + kCap];
+    DECNUM_KERNEL(carryColumns)(col, lp, buf + sizeof buf);
     /* The product has lp or lp - 1 digits; the carries are used up. */
-    const char *p = buf;
-    int n = 4 * q;
+    const char *p = buf + sizeof buf - lp;
+    int n = lp;
     SkipZeros(&p, &n);
     Store(out, p, n);
 }

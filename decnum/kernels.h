@@ -63,6 +63,16 @@ typedef void DecNumMulColumnsFn(const uint8_t *x, int lx, const uint8_t *y, int 
                                 uint16_t *col);
 
 /*
+ * CarryColumns: the digits of the product whose column sums MulColumns
+ * made: col[k] for k < lp (2 <= lp <= 1023, each at most 41391) stands
+ * for col[k] 10^k, and the lp digits of their sum, most significant first
+ * (the first may be a zero), are written to end - lp to end - 1, ASCII.
+ * col has room for lp + 32 entries, and up to 32 bytes before end - lp
+ * may be written too: both are scratch.
+ */
+typedef void DecNumCarryColumnsFn(uint16_t *col, int lp, char *end);
+
+/*
  * ToValues: the n ASCII digits at d as digit values, least significant
  * first (v[0] is the last digit), for MulColumns.
  */
@@ -91,6 +101,7 @@ typedef struct DecNumKernels {
     DecNumAddColumnsFn *addColumns;
     DecNumSubBlocksFn *subBlocks;
     DecNumMulColumnsFn *mulColumns;
+    DecNumCarryColumnsFn *carryColumns;
     DecNumToValuesFn *toValues;
     DecNumDivFn *divWords;
     DecNumDivFn *divRegisters;
@@ -119,6 +130,7 @@ DecNumCopyDigitsFn DecNumCopyDigitsPortable;
 DecNumAddColumnsFn DecNumAddColumnsPortable;
 DecNumSubBlocksFn DecNumSubBlocksPortable;
 DecNumMulColumnsFn DecNumMulColumnsPortable;
+DecNumCarryColumnsFn DecNumCarryColumnsPortable;
 DecNumToValuesFn DecNumToValuesPortable;
 DecNumDivFn DecNumDivWords;             /* scalar words: one version for both */
 DecNumDivFn DecNumDivColumnsPortable;
@@ -127,6 +139,7 @@ DecNumCopyDigitsFn DecNumCopyDigitsAvx2;
 DecNumAddColumnsFn DecNumAddColumnsAvx2;
 DecNumSubBlocksFn DecNumSubBlocksAvx2;
 DecNumMulColumnsFn DecNumMulColumnsAvx2;
+DecNumCarryColumnsFn DecNumCarryColumnsAvx2;
 DecNumToValuesFn DecNumToValuesAvx2;
 DecNumDivFn DecNumDivRegistersAvx2;
 DecNumDivFn DecNumDivColumnsAvx2;
@@ -139,6 +152,7 @@ inline constexpr DecNumKernels decnumPortableKernels = {
     DecNumAddColumnsPortable,
     DecNumSubBlocksPortable,
     DecNumMulColumnsPortable,
+    DecNumCarryColumnsPortable,
     DecNumToValuesPortable,
     DecNumDivWords,
     DecNumDivColumnsPortable,   /* no register version without vectors */

@@ -481,6 +481,33 @@ TEST_P(Kernels, ProductsAtBlockEdges)
     CheckOp(DecNumMulMag, '*', Nines(511), Nines(512));
 }
 
+// Products that are 10^k and 9 10^k: 2^k 5^k and 3 2^k times 3 5^k, whose
+// carries run from the lowest column to the top, over every block edge of
+// the column sums and of the carry pass.
+TEST_P(Kernels, ProductsWhoseCarriesRunThrough)
+{
+    auto power = [](unsigned base, unsigned k, unsigned times) {
+        mpz_t p;
+        mpz_init(p);
+        mpz_ui_pow_ui(p, base, k);
+        mpz_mul_ui(p, p, times);
+        char *s = mpz_get_str(nullptr, 10, p);
+        std::string out(s);
+        void (*freefn)(void *, size_t);
+        mp_get_memory_functions(nullptr, nullptr, &freefn);
+        freefn(s, std::strlen(s) + 1);
+        mpz_clear(p);
+        return out;
+    };
+    for (unsigned k : {4, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 95, 96, 97, 127, 128,
+                       129, 255, 256, 257, 511, 512, 513, 767, 768, 1000, 1021, 1022}) {
+        CheckOp(DecNumMulMag, '*', power(2, k, 1), power(5, k, 1));
+        if (k <= 1021) {
+            CheckOp(DecNumMulMag, '*', power(2, k, 3), power(5, k, 3));
+        }
+    }
+}
+
 TEST_P(Kernels, DivisorsOfEveryLength)
 {
     std::mt19937_64 rng(Seed());

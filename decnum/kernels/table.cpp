@@ -26,6 +26,7 @@ const DecNumKernels avx2Kernels = {
     DecNumAddColumnsAvx2,
     DecNumSubBlocksAvx2,
     DecNumMulColumnsAvx2,
+    DecNumCarryColumnsAvx2,
     DecNumToValuesAvx2,
     DecNumDivWords,
     DecNumDivRegistersAvx2,
