@@ -130,7 +130,6 @@ DecNumCopyDigitsFn DecNumCopyDigitsPortable;
 DecNumAddColumnsFn DecNumAddColumnsPortable;
 DecNumSubBlocksFn DecNumSubBlocksPortable;
 DecNumMulColumnsFn DecNumMulColumnsPortable;
-DecNumCarryColumnsFn DecNumCarryColumnsPortable;
 DecNumToValuesFn DecNumToValuesPortable;
 DecNumDivFn DecNumDivWords;             /* scalar words: one version for both */
 DecNumDivFn DecNumDivColumnsPortable;
@@ -144,6 +143,43 @@ DecNumToValuesFn DecNumToValuesAvx2;
 DecNumDivFn DecNumDivRegistersAvx2;
 DecNumDivFn DecNumDivColumnsAvx2;
 #endif
+
+/*
+ * The carry pass, in four chains run side by side: each quarter of the
+ * columns is carried on its own from a carry of zero, so that the
+ * processor overlaps the four divisions by ten instead of waiting on one.
+ * Then each quarter's carry out is added into the next quarter from its
+ * lowest digit up, running on as far as it carries.  Column k goes to
+ * end[-1 - k], for k < 4q: up to three zeros in front of the lp digits.
+ * Defined here, in line, so that where the portable table is the only one
+ * the multiplication makes its carries in line, without a call.
+ */
+inline void DecNumCarryColumnsPortable(uint16_t *col, int lp, char *end)
+{
+    const int q = (lp + 3) / 4;
+    for (int k = lp; k < 4 * q; ++k) {
+        col[k] = 0;
+    }
+    char *const top = end - 1;     /* column 0 */
+    uint32_t carry[4] = {0, 0, 0, 0};
+    for (int i = 0; i < q; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            const int k = c * q + i;
+            const uint32_t t = col[k] + carry[c];
+            carry[c] = t / 10;
+            top[-k] = (char) ('0' + (t - carry[c] * 10));
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        uint32_t r = carry[c];
+        for (char *d = top - (c + 1) * q; r != 0; --d) {
+            const uint32_t t = (uint32_t) (*d - '0') + r;
+            r = t / 10;
+            *d = (char) ('0' + (t - r * 10));
+        }
+    }
+}
+
 
 /* The portable table. */
 inline constexpr DecNumKernels decnumPortableKernels = {

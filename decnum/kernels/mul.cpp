@@ -4,7 +4,8 @@
  *	The column sums of a product, col[k] = sum of x[i] y[j] over
  *	i + j = k: the school method with the carries left for later; then
  *	the carries, made once over all columns (CarryColumns: portable, four
- *	chains side by side; AVX2, without a chain, as said at its code).
+ *	chains side by side, in kernels.h; AVX2, without a chain, as said at
+ *	its code).
  *
  *	The digit values of operands of 32 digits and more come from
  *	ToValues: portable, eight a step in a 64-bit word; AVX2, 32 a
@@ -76,40 +77,6 @@ void DecNumMulColumnsPortable(const uint8_t *x, int lx, const uint8_t *y, int ly
             c[i] = (uint16_t) (c[i] + xv[i] * d[0] + xv[i - 1] * d[1] + xv[i - 2] * d[2]
                                + xv[i - 3] * d[3] + xv[i - 4] * d[4] + xv[i - 5] * d[5]
                                + xv[i - 6] * d[6] + xv[i - 7] * d[7]);
-        }
-    }
-}
-
-/*
- * The carry pass, in four chains run side by side: each quarter of the
- * columns is carried on its own from a carry of zero, so that the
- * processor overlaps the four divisions by ten instead of waiting on one.
- * Then each quarter's carry out is added into the next quarter from its
- * lowest digit up, running on as far as it carries.  Column k goes to
- * end[-1 - k], for k < 4q: up to three zeros in front of the lp digits.
- */
-void DecNumCarryColumnsPortable(uint16_t *col, int lp, char *end)
-{
-    const int q = (lp + 3) / 4;
-    for (int k = lp; k < 4 * q; ++k) {
-        col[k] = 0;
-    }
-    char *const top = end - 1;     /* column 0 */
-    uint32_t carry[4] = {0, 0, 0, 0};
-    for (int i = 0; i < q; ++i) {
-        for (int c = 0; c < 4; ++c) {
-            const int k = c * q + i;
-            const uint32_t t = col[k] + carry[c];
-            carry[c] = t / 10;
-            top[-k] = (char) ('0' + (t - carry[c] * 10));
-        }
-    }
-    for (int c = 0; c < 3; ++c) {
-        uint32_t r = carry[c];
-        for (char *d = top - (c + 1) * q; r != 0; --d) {
-            const uint32_t t = (uint32_t) (*d - '0') + r;
-            r = t / 10;
-            *d = (char) ('0' + (t - r * 10));
         }
     }
 }
