@@ -351,9 +351,15 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     DECNUM_KERNEL(mulColumns)(xv, lx, yv, ly, col);
 
     /* The carries, made once: the lp digits end at the end of buf, with
-     * room for the kernel's scratch in front. */
+     * room for the kernel's scratch in front.  A short product takes the
+     * four chains in line: over a few columns they finish sooner than the
+     * five dependent rounds of the AVX2 pass. */
     char buf[32 + kCap];
-    DECNUM_KERNEL(carryColumns)(col, lp, buf + sizeof buf);
+    if (lp <= 24) {
+        DecNumCarryColumnsPortable(col, lp, buf + sizeof buf);
+    } else {
+        DECNUM_KERNEL(carryColumns)(col, lp, buf + sizeof buf);
+    }
     /* The product has lp or lp - 1 digits; the carries are used up. */
     const char *p = buf + sizeof buf - lp;
     int n = lp;
