@@ -151,8 +151,9 @@ DecNumDivFn DecNumDivColumnsAvx2;
  * Then each quarter's carry out is added into the next quarter from its
  * lowest digit up, running on as far as it carries.  Column k goes to
  * end[-1 - k], for k < 4q: up to three zeros in front of the lp digits.
- * Defined here, in line, so that where the portable table is the only one
- * the multiplication makes its carries in line, without a call.
+ * Defined here, in line, so that the multiplication makes the carries of
+ * a short product in line, with any table, and of every product where
+ * the portable table is the only one, without a call.
  */
 inline void DecNumCarryColumnsPortable(uint16_t *col, int lp, char *end)
 {
@@ -179,7 +180,6 @@ inline void DecNumCarryColumnsPortable(uint16_t *col, int lp, char *end)
         }
     }
 }
-
 
 /* The portable table. */
 inline constexpr DecNumKernels decnumPortableKernels = {
