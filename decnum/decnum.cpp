@@ -353,9 +353,10 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     /* The carries, made once: the lp digits end at the end of buf, with
      * room for the kernel's scratch in front.  A short product takes the
      * four chains in line: over a few columns they finish sooner than the
-     * five dependent rounds of the AVX2 pass. */
+     * five dependent rounds of the AVX2 pass.  (With the portable table
+     * alone, the two branches are one, made in line once.) */
     char buf[32 + kCap];
-    if (lp <= 24) {
+    if (!DECNUM_AVX2 || lp <= 24) {
         DecNumCarryColumnsPortable(col, lp, buf + sizeof buf);
     } else {
         DECNUM_KERNEL(carryColumns)(col, lp, buf + sizeof buf);
