@@ -13,7 +13,12 @@
  *
  *	Portable: eight multiplier digits per pass over the multiplicand,
  *	plain 16-bit multiply-adds that the compiler vectorises; each column
- *	is loaded and stored once for eight products.
+ *	is loaded and stored once for eight products.  From 128 multiplier
+ *	digits on, twelve a pass, and two products in each 16-bit
+ *	multiplication: a lane holds two neighbouring digits of x, one a
+ *	byte, whose products with a digit stay apart in the two bytes for
+ *	three multiplier digits, then are split into their two columns
+ *	(PairColumns).
  *
  *	AVX2: the school method turned around, blocks of sixteen result
  *	columns kept in registers while the multiplier's digits are multiplied
@@ -46,8 +51,91 @@ void DecNumToValuesPortable(uint8_t *v, const char *d, int n)
     }
 }
 
+namespace {
+
+/* Groups of three multiplier digits a pass, in PairColumns. */
+const int kGroups = 4;   /* the four sums s0 to s3 below */
+
+/*
+ * Two digit products in one 16-bit multiplication: the lane p[i] = x[i] +
+ * 256 x[i + 1] times a digit d is x[i] d + 256 x[i + 1] d, two products
+ * of at most 81 side by side, the low one below 256 so that it never
+ * reaches the high byte.  Three such lanes times three multiplier digits
+ * add up to at most 3 81 = 243 a byte (at most 62451 in all), still two
+ * sums apart; they are then split into the two columns they belong to.
+ *
+ * Lane m of pass j, group g, digit t < 3 of the group: the multiplier
+ * digit y[j + 3g + t] meets p[2m - 3g - t], whose low byte is a product of
+ * column 2m + j and its high byte one of column 2m + j + 1.  The lanes
+ * come from e[m] = p[2m] and o[m] = p[2m + 1], so that each read runs over
+ * consecutive lanes.  Passes take 3 kGroups digits, an even number, so
+ * that the even columns stay even: ce[m] and co[m] are columns 2m and
+ * 2m + 1 of the product, interleaved into col at the end.  The column
+ * sums themselves stay at most 41391, as in any product of the core.
+ * Sizes: lanes <= (lx + 27) / 2 and passes 3 kGroups / 2 <= (ly + 11) / 2,
+ * so half <= (lx + ly + 38) / 2 <= 530 for lx + ly <= 1023.
+ */
+void PairColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
+{
+    const int pad = 3 * kGroups / 2 + 1;            /* zero lanes in front */
+    /* A pass reaches columns j to j + lx + 3 kGroups - 1: lanes m up to
+     * (lx + 3 kGroups) / 2, in whole steps of eight. */
+    const int lanes = 8 * ((lx + 3 * kGroups + 15) / 16);
+    uint16_t ep[pad + 528];
+    uint16_t op[pad + 528];
+    uint16_t *const e = ep + pad;
+    uint16_t *const o = op + pad;
+    for (int m = -pad; m < lanes; ++m) {
+        const int i = 2 * m;
+        const unsigned x0 = i >= 0 && i < lx ? x[i] : 0;
+        const unsigned x1 = i + 1 >= 0 && i + 1 < lx ? x[i + 1] : 0;
+        const unsigned x2 = i + 2 >= 0 && i + 2 < lx ? x[i + 2] : 0;
+        e[m] = (uint16_t) (x0 | x1 << 8);
+        o[m] = (uint16_t) (x1 | x2 << 8);
+    }
+    const int passes = (ly + 3 * kGroups - 1) / (3 * kGroups);
+    const int half = lanes + passes * 3 * kGroups / 2;
+    uint16_t ce[544];
+    uint16_t co[544];
+    for (int m = 0; m < half; ++m) {
+        ce[m] = 0;
+        co[m] = 0;
+    }
+    for (int j = 0; j < ly; j += 3 * kGroups) {
+        uint16_t d[3 * kGroups];
+        for (int t = 0; t < 3 * kGroups; ++t) {
+            d[t] = j + t < ly ? y[j + t] : 0;
+        }
+        uint16_t *const ee = ce + j / 2;
+        uint16_t *const oo = co + j / 2;
+        for (int m = 0; m < lanes; ++m) {
+            /* p[2m - k] is e[m - k/2] for even k, o[m - (k+1)/2] for odd. */
+            const uint16_t s0 = (uint16_t) (e[m] * d[0] + o[m - 1] * d[1] + e[m - 1] * d[2]);
+            const uint16_t s1 = (uint16_t) (o[m - 2] * d[3] + e[m - 2] * d[4] + o[m - 3] * d[5]);
+            const uint16_t s2 = (uint16_t) (e[m - 3] * d[6] + o[m - 4] * d[7] + e[m - 4] * d[8]);
+            const uint16_t s3 = (uint16_t) (o[m - 5] * d[9] + e[m - 5] * d[10] + o[m - 6] * d[11]);
+            ee[m] = (uint16_t) (ee[m] + (s0 & 255) + (s1 & 255) + (s2 & 255) + (s3 & 255));
+            oo[m] = (uint16_t) (oo[m] + (s0 >> 8) + (s1 >> 8) + (s2 >> 8) + (s3 >> 8));
+        }
+    }
+    const int lp = lx + ly;
+    for (int m = 0; 2 * m < lp; ++m) {
+        col[2 * m] = ce[m];
+        col[2 * m + 1] = co[m];
+    }
+}
+
+} // namespace
+
 void DecNumMulColumnsPortable(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
 {
+    /* From 128 multiplier digits on, two products a 16-bit lane; below,
+     * where the pairs' setup and the split weigh more, one. */
+    if (ly >= 128) {
+        PairColumns(x, lx, y, ly, col);
+        return;
+    }
+
     /* Eight multiplier digits a pass, so that each column is read and
      * written once for eight products: pass j adds x[i - t] y[j + t] for
      * t < 8 to column j + i, for i up to lx + 6 (x has seven zeros in
