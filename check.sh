@@ -8,7 +8,7 @@
 #   ./check.sh --leg <leg>...  these legs only: native fresh tcl9 windows
 #                              pre_avx2 i386 s390x
 #
-# 0. set-up: build/install-deps.sh installs the Debian packages that are
+# 0. set-up: ci/install-deps.sh installs the Debian packages that are
 #    missing (as root, or through sudo);
 # 1. native leg, on this machine:
 #    a. release build: GoogleTest (number core against GMP, embedded
@@ -22,26 +22,26 @@
 #       the CTest test fuzz of a -DDUZEROR_FUZZ=ON build;
 #    e. (before d) every step of the bench target once, in its quick mode:
 #       each must run and agree with expr and GMP; nothing is timed;
-# 2. fresh-machine leg: tests/fresh_machine.sh, the README's first command
+# 2. fresh-machine leg: ci/fresh-leg.sh, the README's first command
 #    and the install in a minimal Debian 12 root with only g++ cmake make
 #    tcl-dev git;
-# 3. Tcl 9 leg: build/tcl9-leg.sh in a minimal Debian 13 root with Tcl 9.0
+# 3. Tcl 9 leg: ci/tcl9-leg.sh in a minimal Debian 13 root with Tcl 9.0
 #    and Tcl 8.6;
-# 4. Windows leg: build/windows-leg.sh, the DLLs for Tcl 8.6 and Tcl 9.0
+# 4. Windows leg: ci/windows-leg.sh, the DLLs for Tcl 8.6 and Tcl 9.0
 #    cross-built with mingw-w64 and tested under Wine, and the zip for
 #    Windows users;
-# 5. pre-AVX2 leg: build/pre-avx2-leg.sh, the release build of 1a
+# 5. pre-AVX2 leg: ci/pre-avx2-leg.sh, the release build of 1a
 #    (AVX2 kernels dispatched) with decnum_test and every tcltest file under
 #    qemu-x86_64 -cpu Nehalem, once a probe has shown that it refuses AVX2;
 # 6. i386 leg: a native 32-bit Debian 12 root builds and runs the CTest
 #    suite;
-# 7. s390x leg: build/s390x-leg.sh, a cross build for 64-bit big-endian
+# 7. s390x leg: ci/s390x-leg.sh, a cross build for 64-bit big-endian
 #    s390x against Debian 12's s390x packages, its CTest suite (no
 #    valgrind) run by qemu-user through a binfmt_misc handler.
 # Legs 2, 3, 6 and 7 need root (roots made with debootstrap, chroot, mounts,
 # binfmt_misc) and network access to deb.debian.org; without root or sudo
 # the run stops at once, saying how to set up and pointing to --native.
-# build/debian-root.sh unpacks a fresh copy of a pristine root for every
+# ci/debian-root.sh unpacks a fresh copy of a pristine root for every
 # run; the pristine roots, the downloaded .debs and the s390x packages stay
 # in ${XDG_CACHE_HOME:-$HOME/.cache}/duzeror/roots for the next run.  Leg 4
 # needs the network while its cache (the Windows builds of Tcl, GMP and
@@ -96,14 +96,14 @@ if [ "$(id -u)" -ne 0 ] && [ ${#needs_root[@]} -gt 0 ]; then
   else
     echo "check.sh: the legs ${needs_root[*]} need root (debootstrap, chroot, mount," \
          "binfmt_misc), and this is neither root nor able to use sudo." >&2
-    echo "  As root, install the packages once:  $PWD/build/install-deps.sh" >&2
+    echo "  As root, install the packages once:  $PWD/ci/install-deps.sh" >&2
     echo "  then run ./check.sh as root; or run ./check.sh --native, which needs no root." >&2
     exit 1
   fi
 fi
 
 leg_start "0. set-up: Debian packages"
-build/install-deps.sh
+ci/install-deps.sh
 leg_end
 
 native_leg() {
@@ -155,7 +155,7 @@ native_leg() {
 
 fresh_leg() {
   leg_start "2. fresh machine: minimal Debian 12 root"
-  "${as_root[@]}" tests/fresh_machine.sh
+  "${as_root[@]}" ci/fresh-leg.sh
   leg_end
 }
 
@@ -165,18 +165,18 @@ tcl9_packages=(tcl9.0-dev tcl9.0-thread tcl8.6-dev tcl-thread tcllib
                cmake g++ make libgtest-dev libgmp-dev valgrind man-db git)
 tcl9_leg() {
   leg_start "3. Tcl 9: minimal Debian 13 root"
-  if [ ! -f build/tcl9-leg.sh ]; then
-    echo "check.sh: build/tcl9-leg.sh is missing, so Tcl 9 cannot be tested" >&2
+  if [ ! -f ci/tcl9-leg.sh ]; then
+    echo "check.sh: ci/tcl9-leg.sh is missing, so Tcl 9 cannot be tested" >&2
     exit 1
   fi
-  "${as_root[@]}" build/debian-root.sh trixie "${tcl9_packages[@]}" -- bash build/tcl9-leg.sh
+  "${as_root[@]}" ci/debian-root.sh trixie "${tcl9_packages[@]}" -- bash ci/tcl9-leg.sh
   leg_end
 }
 
 # Windows x64: both Tcls, cross-built and run under Wine.
 windows_leg() {
   leg_start "4. Windows: mingw-w64 builds for Tcl 8.6 and Tcl 9.0 under Wine"
-  bash build/windows-leg.sh
+  bash ci/windows-leg.sh
   leg_end
 }
 
@@ -186,7 +186,7 @@ pre_avx2_leg() {
   # The build of 1a (made here when this leg runs alone).
   cmake -S . -B out -DCMAKE_BUILD_TYPE=Release -DDUZEROR_SIMD=ON "${strict[@]}"
   cmake --build out -j "$jobs"
-  build/pre-avx2-leg.sh out
+  ci/pre-avx2-leg.sh out
   leg_end
 }
 
@@ -194,7 +194,7 @@ pre_avx2_leg() {
 i386_packages=(cmake g++ make tcl-dev tcl-thread libgtest-dev libgmp-dev valgrind man-db)
 i386_leg() {
   leg_start "6. i386: native 32-bit Debian 12 root"
-  "${as_root[@]}" build/debian-root.sh --arch i386 bookworm "${i386_packages[@]}" -- \
+  "${as_root[@]}" ci/debian-root.sh --arch i386 bookworm "${i386_packages[@]}" -- \
     env DUZEROR_NO_SKIP=1 sh -ec "
       test \"\$(dpkg --print-architecture)\" = i386
       cmake -S . -B out -DCMAKE_BUILD_TYPE=Release -DDUZEROR_REQUIRE_TESTS=ON
@@ -206,7 +206,7 @@ i386_leg() {
 # 7. 64-bit big-endian: the s390x cross build, tested under qemu-user.
 s390x_leg() {
   leg_start "7. s390x (big-endian): cross build, tests under qemu-user"
-  "${as_root[@]}" build/s390x-leg.sh out-s390x
+  "${as_root[@]}" ci/s390x-leg.sh out-s390x
   leg_end
 }
 

@@ -3,7 +3,7 @@
 #	CMake toolchain file for Windows x64 with Debian's mingw-w64
 #	(g++-mingw-w64-x86-64): cmake -DCMAKE_TOOLCHAIN_FILE=build/mingw-w64.cmake.
 #	The posix-thread compilers, since GoogleTest needs std::mutex.  Tests
-#	and the example run under Wine through build/wine-run.sh, unless
+#	and the example run under Wine through ci/wine-run.sh, unless
 #	CMAKE_CROSSCOMPILING_EMULATOR names another runner.  Programs link
 #	statically (libstdc++, libgcc, winpthread), so that they need no DLL
 #	beside Windows' own and Tcl's.
@@ -34,5 +34,5 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../ci/wine-run.sh)
 endif()

@@ -1,11 +1,11 @@
 # CMake toolchain file: cross-builds for s390x Linux (64-bit, big-endian)
 # with Debian's g++-s390x-linux-gnu against a sysroot of Debian's s390x
-# packages, such as the one build/s390x-leg.sh unpacks:
+# packages, such as the one ci/s390x-leg.sh unpacks:
 #
 #   cmake -S . -B out-s390x -DCMAKE_TOOLCHAIN_FILE=build/s390x-linux-gnu.cmake \
 #         -DCMAKE_SYSROOT=<sysroot> -DTCL_TCLSH=<sysroot>/usr/bin/tclsh8.6 ...
 #
-# (build/s390x-leg.sh names the sysroot's Tcl files one by one.)  The
+# (ci/s390x-leg.sh names the sysroot's Tcl files one by one.)  The
 # sysroot's own tclsh runs the tests, so that they run big-endian: with
 # qemu-user registered for s390x binaries through binfmt_misc and
 # QEMU_LD_PREFIX=<sysroot>, it finds its libraries and its init.tcl there.

@@ -4,7 +4,7 @@
 # processor gets are the ones tested: decnum_test and every tcltest file
 # under qemu-x86_64 -cpu Nehalem.
 #
-#   build/pre-avx2-leg.sh <build folder>    (a Release build with DUZEROR_SIMD on)
+#   ci/pre-avx2-leg.sh <build folder>    (a Release build with DUZEROR_SIMD on)
 #
 # 1. A probe proves that the emulator refuses AVX2: a program that executes
 #    one AVX2 instruction must die of SIGILL under -cpu Nehalem, and run

@@ -2,7 +2,7 @@
 # Cross-builds duZeror for Windows x64 with mingw-w64 and tests it under Wine,
 # for Tcl 8.6 and Tcl 9.0, with the AVX2 kernels and without.
 #
-#   build/windows-leg.sh          (from a clean clone; ./check.sh runs it)
+#   ci/windows-leg.sh          (from a clean clone; ./check.sh runs it)
 #
 # 1. Windows builds of Tcl 8.6 and Tcl 9.0 (the win/ folder of Debian's
 #    tcl8.6 and tcl9.0 source packages), of GMP (Debian's gmp) and of
@@ -231,7 +231,7 @@ export WINEPREFIX=$tmp/wineprefix
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A skipped test is a failure here; thread.test is left out by name instead.
 export DUZEROR_NO_SKIP=1
-runner=$source_dir/build/wine-run.sh
+runner=$source_dir/ci/wine-run.sh
 
 # The tests every Windows build must have; valgrind's are not among them
 # (it runs programs of this machine only).

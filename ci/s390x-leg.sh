@@ -2,7 +2,7 @@
 # Cross-builds duZeror for s390x (64-bit, big-endian) and runs its CTest
 # suite, tcltest suites included, under qemu-user.
 #
-#   build/s390x-leg.sh [build folder]      (default out-s390x)
+#   ci/s390x-leg.sh [build folder]      (default out-s390x)
 #
 # 1. The sysroot: Debian 12's s390x packages that the build and the tests
 #    need (Tcl with its Thread package, GoogleTest, GMP, the C and C++

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a Windows program under Wine, quietly:
-#   build/wine-run.sh <program.exe> [argument ...]
+#   ci/wine-run.sh <program.exe> [argument ...]
 # The toolchain file build/mingw-w64.cmake makes this CMake's emulator, so
 # that CTest and the example run the cross-built programs and tclsh*.exe.
 # DUZEROR_WINE names the wine binary (default: wine64 on PATH, then Debian

@@ -5,8 +5,8 @@
 # directly as root, through sudo otherwise; says what to do when neither
 # works.  ./check.sh calls it first.
 #
-#   build/install-deps.sh          everything ./check.sh and the bench use
-#   build/install-deps.sh --build  only what building the package needs
+#   ci/install-deps.sh          everything ./check.sh and the bench use
+#   ci/install-deps.sh --build  only what building the package needs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

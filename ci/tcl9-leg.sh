@@ -2,7 +2,7 @@
 # Builds and tests duZeror for Tcl 9 and for Tcl 8.6 side by side, then
 # installs both into one duZeror1.0 folder and uses it from both tclshs.
 #
-#   build/tcl9-leg.sh          (from the source root)
+#   ci/tcl9-leg.sh          (from the source root)
 #
 # Needs a Debian-like machine with Tcl 9's and Tcl 8.6's development files:
 #   tcl9.0-dev tcl9.0-thread tcl8.6-dev tcl-thread tcllib cmake g++ make

@@ -3,16 +3,16 @@
 # with only g++ cmake make tcl-dev git installed (no Tk, no GoogleTest, no
 # GMP), clone the tree, run the README's first command as it is written
 # there, install with cmake --install and require the package from a clean
-# tclsh.  Needs root (build/debian-root.sh makes the root; see there).
+# tclsh.  Needs root (ci/debian-root.sh makes the root; see there).
 #
-#   tests/fresh_machine.sh            runs the whole proof
-#   tests/fresh_machine.sh --inside   the steps inside the root (used by the above)
+#   ci/fresh-leg.sh            runs the whole proof
+#   ci/fresh-leg.sh --inside   the steps inside the root (used by the above)
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
   cd "$(dirname "$0")/.."
-  exec build/debian-root.sh bookworm g++ cmake make tcl-dev git -- \
-    bash tests/fresh_machine.sh --inside
+  exec ci/debian-root.sh bookworm g++ cmake make tcl-dev git -- \
+    bash ci/fresh-leg.sh --inside
 fi
 
 fail() { echo "fresh machine: FAIL: $*" >&2; exit 1; }

@@ -2,7 +2,7 @@
 # Runs a command in a fresh minimal Debian root with the given packages
 # installed, on a copy of this source tree.
 #
-#   build/debian-root.sh [--arch <arch>] <suite> [package ...] -- <command> [arg ...]
+#   ci/debian-root.sh [--arch <arch>] <suite> [package ...] -- <command> [arg ...]
 #
 # <suite> is a Debian suite such as bookworm (Debian 12) or trixie (Debian
 # 13); <arch> a Debian architecture that this machine runs natively, such as
