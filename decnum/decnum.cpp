@@ -6,6 +6,7 @@
 
 #include "decnum/decnum.h"
 #include "decnum/kernels.h"
+#include "decnum/platform.h"
 
 #include <assert.h>
 #include <string.h>
@@ -135,10 +136,7 @@ namespace {
  * digits are copied and checked in one pass by the kernel table.  Its own
  * function, reached by a jump, so that the short texts' path saves no
  * registers for the call. */
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-int ParseLong(const char *p, size_t n, int negative, DecNum *out)
+DUZEROR_NOINLINE int ParseLong(const char *p, size_t n, int negative, DecNum *out)
 {
     if (n > (size_t) kCap) {
         return 1;

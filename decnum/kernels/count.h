@@ -43,6 +43,8 @@
 #ifndef DUZEROR_DECNUM_KERNELS_COUNT_H
 #define DUZEROR_DECNUM_KERNELS_COUNT_H
 
+#include "decnum/platform.h"
+
 #include <stdint.h>
 
 /*
@@ -62,11 +64,9 @@ struct DecNumDigitCount {
         const uint64_t inv = ((1ull << 32) + e) / (e + 1);
         scale = 100 * inv;
         offset = (uint64_t) (e - 89) * inv;
-#if defined(__GNUC__)
         /* One multiplication a digit: kept from being split into the
          * reciprocal's and a few additions for the 100, which is longer. */
-        __asm__("" : "+r"(scale));
-#endif
+        DUZEROR_OPAQUE(scale);
         top[0] = -(1 << 20);
         top[11] = top[12] = 1 << 20;
     }

@@ -86,18 +86,6 @@ inline int32_t ColumnSum(int16_t raw)
     return 9 - (int32_t) (uint16_t) (9 - raw);
 }
 
-/* The high half of the 128-bit product x y. */
-inline uint64_t MulHigh(uint64_t x, uint64_t y)
-{
-#if defined(__SIZEOF_INT128__)
-    return (uint64_t) (((unsigned __int128) x * y) >> 64);
-#else
-    const uint64_t xl = (uint32_t) x, xh = x >> 32, yl = (uint32_t) y, yh = y >> 32;
-    const uint64_t ll = xl * yl, lh = xl * yh, hl = xh * yl;
-    const uint64_t mid = (ll >> 32) + (uint32_t) lh + (uint32_t) hl;
-    return xh * yh + (lh >> 32) + (hl >> 32) + (mid >> 32);
-#endif
-}
 
 /*
  * The remainder's columns: the dividend's la columns after `shift` zeros,
@@ -143,7 +131,7 @@ bool WindowAtLeast(const int16_t *rem, int lo, int la, const Column *col, int q,
  * same for a count n known only when it runs.
  */
 template <int G, class Pass>
-inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, int lb,
+inline DUZEROR_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, int lb,
                                         char *quot)
 {
     const int from = 9 + G;     /* divisors shorter than this get zeros after them */
@@ -179,7 +167,7 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
         least[h] = h * ((int64_t) dt + 1) + 9 * (int64_t) t;
     }
     least[10] = INT64_MAX;
-    auto high = [&](int64_t v) { return (int64_t) MulHigh((uint64_t) v, inv); };
+    auto high = [&](int64_t v) { return (int64_t) DuzerorMulHigh((uint64_t) v, inv); };
     /* The digit where the bounds differ: h - 1 or h (at most 9), by the
      * exact comparison on the window from lo as the columns hold it. */
     auto choose = [&](int h, int lo) {
@@ -205,7 +193,7 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
         int64_t h = 0;
         for (; i < G; ++i) {
             h = high(v);
-            if (DECNUM_UNLIKELY(v < least[h])) {
+            if (DUZEROR_UNLIKELY(v < least[h])) {
                 if (h < 10 || v < least[9]) {
                     break;
                 }
@@ -236,7 +224,7 @@ inline DECNUM_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, in
     }
     for (; pos < la; ++pos, --lo) {
         int q = (int) high(v);
-        if (DECNUM_UNLIKELY(v < least[q])) {
+        if (DUZEROR_UNLIKELY(v < least[q])) {
             q = q == 10 && v >= least[9] ? 9 : choose(q, lo);
         }
         out[pos - (lb - 1)] = (char) ('0' + q);
@@ -301,7 +289,7 @@ struct PassPortable {
         }
     }
 
-    DECNUM_NOINLINE void Long(int16_t *rem, int lo, int lb, const int *q) const
+    DUZEROR_NOINLINE void Long(int16_t *rem, int lo, int lb, const int *q) const
     {
         Rows<4>(rem, lo, lb, q);
     }
@@ -348,12 +336,12 @@ struct PassAvx2 {
     alignas(32) uint8_t col[32 + 1024 + 64];
     alignas(32) int16_t pairs[32 + 1024 + 32];
 
-    DECNUM_WITH_AVX2 void LayOut(int16_t *rem, const char *a, int la, int shift) const
+    DUZEROR_TARGET_AVX2 void LayOut(int16_t *rem, const char *a, int la, int shift) const
     {
         LayOutDividend(rem, a, la, shift);
     }
 
-    DECNUM_WITH_AVX2 void Prepare(const char *b, int lb, int shift)
+    DUZEROR_TARGET_AVX2 void Prepare(const char *b, int lb, int shift)
     {
         memset(col, 0, sizeof col);
         uint8_t *const c0 = col + 32;
@@ -372,7 +360,7 @@ struct PassAvx2 {
     const uint8_t *Column() const { return col + 32; }
 
     template <int N>
-    DECNUM_WITH_AVX2 inline void Run(int16_t *rem, int lo, int lb, const int *q) const
+    DUZEROR_TARGET_AVX2 inline void Run(int16_t *rem, int lo, int lb, const int *q) const
     {
         const int kPairs = (N + 1) / 2;
         __m256i by[kPairs];
@@ -394,7 +382,7 @@ struct PassAvx2 {
         }
     }
 
-    DECNUM_WITH_AVX2 inline void Some(int16_t *rem, int lo, int lb, const int *q, int n) const
+    DUZEROR_TARGET_AVX2 inline void Some(int16_t *rem, int lo, int lb, const int *q, int n) const
     {
         switch (n) {
         case 7: Run<7>(rem, lo, lb, q); break;
@@ -421,7 +409,7 @@ void DecNumDivColumnsPortable(const char *a, int la, const char *b, int lb, char
 
 #if DECNUM_AVX2
 
-DECNUM_WITH_AVX2 void DecNumDivColumnsAvx2(const char *a, int la, const char *b, int lb,
+DUZEROR_TARGET_AVX2 void DecNumDivColumnsAvx2(const char *a, int la, const char *b, int lb,
                                            char *quot)
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);

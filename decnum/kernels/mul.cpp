@@ -171,7 +171,7 @@ void DecNumMulColumnsPortable(const uint8_t *x, int lx, const uint8_t *y, int ly
 
 #if DECNUM_AVX2
 
-DECNUM_WITH_AVX2 void DecNumToValuesAvx2(uint8_t *v, const char *d, int n)
+DUZEROR_TARGET_AVX2 void DecNumToValuesAvx2(uint8_t *v, const char *d, int n)
 {
     int k = 0;
     for (; k + 32 <= n; k += 32) {
@@ -196,7 +196,7 @@ const int kMaxBlocks = 4;
  * given below.
  */
 template <int kNB>
-DECNUM_WITH_AVX2 __attribute__((noinline, aligned(64))) void MulBlocks(
+DUZEROR_TARGET_AVX2 DUZEROR_NOINLINE DUZEROR_CODE_ALIGN(64) void MulBlocks(
     const uint8_t *wk, int lx, const int16_t *pair, int ly, uint16_t *col)
 {
     const int lp = lx + ly;
@@ -241,7 +241,7 @@ DECNUM_WITH_AVX2 __attribute__((noinline, aligned(64))) void MulBlocks(
 /* Aligned to a cache line, so that where its inner loops fall against
  * the 64-byte fetch windows does not change with the size of the code
  * before it (a loop across a window boundary ran a fifth slower). */
-DECNUM_WITH_AVX2 __attribute__((aligned(64))) void DecNumMulColumnsAvx2(
+DUZEROR_TARGET_AVX2 DUZEROR_CODE_ALIGN(64) void DecNumMulColumnsAvx2(
     const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
 {
     /* Four blocks at once where the multiplier is long enough for the
@@ -290,7 +290,7 @@ DECNUM_WITH_AVX2 __attribute__((aligned(64))) void DecNumMulColumnsAvx2(
  * (AddColumnBlock, 32 columns a step).  s / 10 is (s 52429) >> 19, exact
  * for every 16-bit s.  Nothing leaves the top: the sum is below 10^lp.
  */
-DECNUM_WITH_AVX2 void DecNumCarryColumnsAvx2(uint16_t *col, int lp, char *end)
+DUZEROR_TARGET_AVX2 void DecNumCarryColumnsAvx2(uint16_t *col, int lp, char *end)
 {
     const int blocks = (lp + 31) / 32;
     /* The columns from lp on read as zeros: masked in the register, as

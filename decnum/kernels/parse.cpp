@@ -71,7 +71,7 @@ int DecNumCopyDigitsPortable(char *dst, const char *src, int n)
 
 namespace {
 
-DECNUM_WITH_AVX2 inline __m256i CopyBlock(char *dst, const char *src, __m256i worst)
+DUZEROR_TARGET_AVX2 inline __m256i CopyBlock(char *dst, const char *src, __m256i worst)
 {
     const __m256i v = _mm256_loadu_si256((const __m256i *) src);
     _mm256_storeu_si256((__m256i *) dst, v);
@@ -80,7 +80,7 @@ DECNUM_WITH_AVX2 inline __m256i CopyBlock(char *dst, const char *src, __m256i wo
 
 } // namespace
 
-DECNUM_WITH_AVX2 int DecNumCopyDigitsAvx2(char *dst, const char *src, int n)
+DUZEROR_TARGET_AVX2 int DecNumCopyDigitsAvx2(char *dst, const char *src, int n)
 {
     if (n < 32) {
         return DecNumCopyDigitsPortable(dst, src, n);

@@ -57,7 +57,7 @@ inline const char *Row(const DecNumDigitCount &count, int32_t W, int32_t s, cons
  * k of register j); returns the borrow out of the top column.
  */
 template <int N>
-DECNUM_WITH_AVX2 inline int SubWindows(const __m256i *x, const __m256i *m, __m256i *d, uint64_t *in)
+DUZEROR_TARGET_AVX2 inline int SubWindows(const __m256i *x, const __m256i *m, __m256i *d, uint64_t *in)
 {
     const __m256i zero = _mm256_setzero_si256();
     uint64_t gen[2] = {0, 0}, pass[2] = {0, 0};
@@ -74,7 +74,7 @@ DECNUM_WITH_AVX2 inline int SubWindows(const __m256i *x, const __m256i *m, __m25
         in[0] = sum ^ pass[0];
         return N == 2 ? (sum < pass[0]) | (int) (gen[0] >> 63) : (int) (in[0] >> 32) & 1;
     }
-    typedef unsigned __int128 Pair;
+    typedef DuzerorUint128 Pair;
     const Pair g = ((Pair) ((gen[1] << 1) | (gen[0] >> 63)) << 64) | (gen[0] << 1);
     const Pair p = ((Pair) pass[1] << 64) | pass[0];
     const Pair sum = g + p;
@@ -92,7 +92,7 @@ DECNUM_WITH_AVX2 inline int SubWindows(const __m256i *x, const __m256i *m, __m25
  * first register).
  */
 template <int N>
-DECNUM_WITH_AVX2 inline void TimesTenAndDigit(__m256i *v, char digit, __m256i place)
+DUZEROR_TARGET_AVX2 inline void TimesTenAndDigit(__m256i *v, char digit, __m256i place)
 {
     for (int j = N - 1; j >= 0; --j) {
         const __m256i below = j > 0 ? v[j - 1] : _mm256_setzero_si256();
@@ -102,7 +102,7 @@ DECNUM_WITH_AVX2 inline void TimesTenAndDigit(__m256i *v, char digit, __m256i pl
 }
 
 template <int N>
-DECNUM_WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *quot)
+DUZEROR_TARGET_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *quot)
 {
     DECNUM_REQUIRE(lb >= 16 && lb <= 32 * N - 1 && la >= lb);
     const int low = 32 * N - 1 - lb;        /* byte of column 0 */
@@ -150,7 +150,7 @@ DECNUM_WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, c
         int q = count.Digit(&W, s);
         __m256i d[N];
         uint64_t in[2];
-        if (DECNUM_UNLIKELY(SubWindows<N>(w, row, d, in))) {
+        if (DUZEROR_UNLIKELY(SubWindows<N>(w, row, d, in))) {
             q = count.Fewer(&W, q);
             SubWindows<N>(w, mult[q], d, in);
         }
@@ -181,7 +181,7 @@ DECNUM_WITH_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, c
 
 } // namespace
 
-DECNUM_WITH_AVX2 void DecNumDivRegistersAvx2(const char *a, int la, const char *b, int lb,
+DUZEROR_TARGET_AVX2 void DecNumDivRegistersAvx2(const char *a, int la, const char *b, int lb,
                                              char *quot)
 {
     DECNUM_REQUIRE(lb >= 16 && lb <= 127 && la >= lb);

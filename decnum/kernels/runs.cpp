@@ -44,12 +44,7 @@ inline uint64_t SettleAscii(uint64_t raw)
 inline uint64_t AddBiased(uint64_t u, uint64_t bias, unsigned *carry)
 {
     uint64_t s;
-#if defined(__GNUC__)
-    *carry = __builtin_add_overflow(u, bias + *carry, &s);
-#else
-    s = u + (bias + *carry);
-    *carry = s < u;
-#endif
+    *carry = DuzerorAddCarry(u, bias + *carry, &s);
     return s;
 }
 
@@ -140,7 +135,7 @@ unsigned AddBlocksPortable(char *op, const char *xp, const char *yp, int blocks,
  * it has reached the cache.
  */
 template <unsigned (*Blocks)(char *, const char *, const char *, int, unsigned)>
-DECNUM_ALWAYS_INLINE inline unsigned AddColumnsAround(char *op, const char *xp, const char *yp,
+DUZEROR_ALWAYS_INLINE inline unsigned AddColumnsAround(char *op, const char *xp, const char *yp,
                                                       int n)
 {
     DECNUM_REQUIRE(n >= 8);
@@ -179,7 +174,7 @@ unsigned DecNumAddColumnsPortable(char *op, const char *xp, const char *yp, int 
  * a column borrows if d < 0 and passes a borrow on if d == 0.  Then each
  * column takes its borrow and a negative digit gets 10 back.
  */
-DECNUM_WITH_AVX2 int DecNumSubBlocksAvx2(char *rp, const char *mp, int blocks, int borrow)
+DUZEROR_TARGET_AVX2 int DecNumSubBlocksAvx2(char *rp, const char *mp, int blocks, int borrow)
 {
     const __m256i zero = _mm256_setzero_si256();
     unsigned b = (unsigned) borrow;
@@ -206,7 +201,7 @@ namespace {
  * s == '9'.  Then each column takes its carry and a sum above '9' gives
  * 10 away.
  */
-DECNUM_WITH_AVX2 unsigned AddBlocksAvx2(char *op, const char *xp, const char *yp, int blocks,
+DUZEROR_TARGET_AVX2 unsigned AddBlocksAvx2(char *op, const char *xp, const char *yp, int blocks,
                                         unsigned carry)
 {
     const __m256i nine = _mm256_set1_epi8('9');
@@ -231,7 +226,7 @@ DECNUM_WITH_AVX2 unsigned AddBlocksAvx2(char *op, const char *xp, const char *yp
 
 } // namespace
 
-DECNUM_WITH_AVX2 unsigned DecNumAddColumnsAvx2(char *op, const char *xp, const char *yp, int n)
+DUZEROR_TARGET_AVX2 unsigned DecNumAddColumnsAvx2(char *op, const char *xp, const char *yp, int n)
 {
     return AddColumnsAround<AddBlocksAvx2>(op, xp, yp, n);
 }

@@ -65,11 +65,11 @@ inline uint64_t WindowWord(const char *p, int from, int n)
 template <int N>
 inline unsigned SubtractMultiple(const uint64_t *w, const uint64_t *m, uint64_t *raw)
 {
-#if defined(__SIZEOF_INT128__)
+#if DUZEROR_HAVE_UINT128
     if (N == 2) {
-        typedef unsigned __int128 Pair;
+        typedef DuzerorUint128 Pair;
         Pair x, y;
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if !DUZEROR_BIG_ENDIAN
         /* Word 0 is the low half: the words as they lie in memory, which
          * spares the compiler a detour through the stack. */
         memcpy(&x, w, 16);
@@ -129,7 +129,7 @@ void DivWords(const char *a, int la, const char *b, int lb, char *quot)
     for (int i = lb - 1; i < la; ++i) {
         int q = count.Digit(&W, s);
         uint64_t raw[N];
-        if (DECNUM_UNLIKELY(SubtractMultiple<N>(w, mult[q], raw))) {
+        if (DUZEROR_UNLIKELY(SubtractMultiple<N>(w, mult[q], raw))) {
             /* T(q) == X, but the lower columns of q b are the larger. */
             q = count.Fewer(&W, q);
             SubtractMultiple<N>(w, mult[q], raw);

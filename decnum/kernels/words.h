@@ -12,6 +12,7 @@
 #define DUZEROR_DECNUM_KERNELS_WORDS_H
 
 #include "decnum/kernels.h"
+#include "decnum/platform.h"
 
 #include <assert.h>
 #include <stdint.h>
@@ -19,32 +20,6 @@
 
 #if DECNUM_AVX2
 #include <immintrin.h>
-#define DECNUM_WITH_AVX2 __attribute__((target("avx2")))
-#endif
-
-/* A helper that must be compiled into its caller, e.g. into an AVX2
- * version. */
-#if defined(__GNUC__)
-#define DECNUM_ALWAYS_INLINE __attribute__((always_inline))
-#else
-#define DECNUM_ALWAYS_INLINE
-#endif
-
-/* A helper kept out of its callers, so that its loop gets the registers
- * it needs instead of the caller's state around it. */
-#if defined(__GNUC__)
-#define DECNUM_NOINLINE __attribute__((noinline))
-#elif defined(_MSC_VER)
-#define DECNUM_NOINLINE __declspec(noinline)
-#else
-#define DECNUM_NOINLINE
-#endif
-
-/* A branch the processor should expect not to take. */
-#if defined(__GNUC__)
-#define DECNUM_UNLIKELY(c) __builtin_expect(!!(c), 0)
-#else
-#define DECNUM_UNLIKELY(c) (c)
 #endif
 
 /*
@@ -52,26 +27,13 @@
  * keeps: asserted in a debug build, and told to the compiler in any
  * build, so that it knows the bounds of the buffers too.
  */
-#if defined(__GNUC__)
-#define DECNUM_REQUIRE(c) (assert(c), (c) ? (void) 0 : __builtin_unreachable())
-#else
-#define DECNUM_REQUIRE(c) assert(c)
-#endif
+#define DECNUM_REQUIRE(c) (assert(c), DUZEROR_ASSUME(c))
 
 namespace decnum_words {
 
 const uint64_t kOnes = 0x0101010101010101ull;
 
-inline uint64_t Swap(uint64_t v)
-{
-#if defined(__GNUC__)
-    return __builtin_bswap64(v);
-#else
-    v = ((v & 0x00FF00FF00FF00FFull) << 8) | ((v >> 8) & 0x00FF00FF00FF00FFull);
-    v = ((v & 0x0000FFFF0000FFFFull) << 16) | ((v >> 16) & 0x0000FFFF0000FFFFull);
-    return (v << 32) | (v >> 32);
-#endif
-}
+inline uint64_t Swap(uint64_t v) { return DuzerorSwap64(v); }
 
 /* Eight bytes as one word, the byte at p in the low byte, on any byte
  * order. */
@@ -79,7 +41,7 @@ inline uint64_t LoadLittle(const void *p)
 {
     uint64_t v;
     memcpy(&v, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+#if DUZEROR_BIG_ENDIAN
     v = Swap(v);
 #endif
     return v;
@@ -87,7 +49,7 @@ inline uint64_t LoadLittle(const void *p)
 
 inline void StoreLittle(void *p, uint64_t v)
 {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+#if DUZEROR_BIG_ENDIAN
     v = Swap(v);
 #endif
     memcpy(p, &v, 8);
@@ -103,18 +65,7 @@ inline uint64_t LoadDigits(const char *p) { return Swap(LoadLittle(p)); }
 inline void StoreDigits(char *p, uint64_t v) { StoreLittle(p, Swap(v)); }
 
 /* The index (0 to 7) of the highest nonzero byte of v, which is not 0. */
-inline int TopByte(uint64_t v)
-{
-#if defined(__GNUC__)
-    return (63 - __builtin_clzll(v)) >> 3;
-#else
-    int k = 7;
-    while ((v >> (8 * k)) == 0) {
-        --k;
-    }
-    return k;
-#endif
-}
+inline int TopByte(uint64_t v) { return DuzerorTopBit(v) >> 3; }
 
 /*
  * The bias-246 trick.  Bytes that hold 246 more than a digit value
@@ -133,13 +84,7 @@ inline uint64_t AddDigitWords(uint64_t x, uint64_t y, unsigned *carry)
 {
     const uint64_t u = x + y;                       /* at most 18 a byte */
     uint64_t s;
-#if defined(__GNUC__)
-    /* The same as below, in one addition that sets the carry flag. */
-    *carry = __builtin_add_overflow(u, 0xF6 * kOnes + *carry, &s);
-#else
-    s = u + (0xF6 * kOnes + *carry);
-    *carry = s < u;
-#endif
+    *carry = DuzerorAddCarry(u, 0xF6 * kOnes + *carry, &s);
     return Settle(s);
 }
 
@@ -150,12 +95,7 @@ inline uint64_t SubWithBorrow(uint64_t x, uint64_t y, unsigned *borrow)
 {
     const uint64_t yb = y + *borrow;
     uint64_t d;
-#if defined(__GNUC__)
-    *borrow = __builtin_sub_overflow(x, yb, &d);
-#else
-    d = x - yb;
-    *borrow = x < yb;
-#endif
+    *borrow = DuzerorSubBorrow(x, yb, &d);
     return d;
 }
 
@@ -186,7 +126,7 @@ inline uint32_t CarriesIn(uint32_t gen, uint32_t pass, unsigned *carry)
 
 /* Byte k of a block of ASCII text (most significant first) is column
  * 31 - k; Reverse turns such a block into column order and back. */
-DECNUM_WITH_AVX2 inline __m256i Reverse(__m256i v)
+DUZEROR_TARGET_AVX2 inline __m256i Reverse(__m256i v)
 {
     const __m256i rev = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
                                          15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
@@ -215,7 +155,7 @@ constexpr SpreadBytes MakeSpread(bool text)
 }
 
 template <bool kText>
-DECNUM_WITH_AVX2 inline __m256i Spread(uint32_t mask)
+DUZEROR_TARGET_AVX2 inline __m256i Spread(uint32_t mask)
 {
     static constexpr SpreadBytes t = MakeSpread(kText);
     const __m256i b = _mm256_load_si256((const __m256i *) t.bit);
@@ -228,7 +168,7 @@ DECNUM_WITH_AVX2 inline __m256i Spread(uint32_t mask)
  * and out: the column sums s (0 to 18) first; a column carries if s > 9
  * and passes a carry on if s == 9; each column takes its carry, and a sum
  * of ten or more gives 10 away. */
-DECNUM_WITH_AVX2 inline __m256i AddColumnBlock(__m256i x, __m256i m, unsigned *carry)
+DUZEROR_TARGET_AVX2 inline __m256i AddColumnBlock(__m256i x, __m256i m, unsigned *carry)
 {
     const __m256i nine = _mm256_set1_epi8(9);
     __m256i s = _mm256_add_epi8(x, m);
