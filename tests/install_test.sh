@@ -32,6 +32,7 @@ folders=$(find "$tmp/prefix" -type d -name duZeror1.0)
   || fail "the builds did not install into one duZeror1.0 folder: $folders"
 pkgfolder=$folders
 [ -f "$tmp/prefix/share/man/mann/zorbe.n" ] || fail "manual page not installed"
+[ -f "$pkgfolder/LICENSE" ] || fail "LICENSE not installed in $pkgfolder"
 for ((i = 0; i < $#; i += 2)); do
   cmp -s "${args[i]}/pkgIndex.tcl" "$pkgfolder/pkgIndex.tcl" \
     || fail "${args[i]}/pkgIndex.tcl differs from the installed one"
