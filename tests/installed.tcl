@@ -28,7 +28,9 @@ if {[package vsatisfies [package provide Tcl] 9]} {
 }
 expect "package require" [package require duZeror] 1.0
 expect "own binary" [package ifneeded duZeror 1.0] \
-    [list load [file join $pkgfolder $own] Duzeror]
+    "[list load [file join $pkgfolder $own] Duzeror]\n[list package provide duZeror 1.0]"
+package forget duZeror
+expect "package require after package forget" [package require duZeror] 1.0
 expect "product" [zorbe 12 * -3] [expr {12 * -3}]
 set big [string repeat 987654321 50]
 expect "long product" [zorbe $big * -$big] [expr {$big * -$big}]
