@@ -1,51 +1,14 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds duZeror and runs every test, stopping at
-# the first failure.
+# the first failure.  What each leg does, what it needs (root, network) and
+# what it keeps between runs: README.md, section Tests.
 #
 #   ./check.sh                 all seven legs
-#   ./check.sh --native        the native leg only (a contributor's quick
-#                              run, no root needed once the packages are in)
+#   ./check.sh --native        the native leg only (no root needed once the
+#                              packages are in)
 #   ./check.sh --leg <leg>...  these legs only: native fresh tcl9 windows
 #                              pre_avx2 i386 s390x
 #
-# 0. set-up: ci/install-deps.sh installs the Debian packages that are
-#    missing (as root, or through sudo);
-# 1. native leg, on this machine:
-#    a. release build: GoogleTest (number core against GMP, embedded
-#       interpreter), the tcltest suites through tclsh, the module's exports,
-#       valgrind memcheck of the GoogleTest binaries, the install, the
-#       manual page, and the README's example command;
-#    b. the same suites on the portable (non-SIMD) path;
-#    c. the same suites built with AddressSanitizer and UBSan (optimised, no
-#       assertions, so that broken preconditions run their release paths);
-#    d. the libFuzzer target (clang) for a bounded time, sanitizers on, as
-#       the CTest test fuzz of a -DDUZEROR_FUZZ=ON build;
-#    e. (before d) every step of the bench target once, in its quick mode:
-#       each must run and agree with expr and GMP; nothing is timed;
-# 2. fresh-machine leg: ci/fresh-leg.sh, the README's first command
-#    and the install in a minimal Debian 12 root with only g++ cmake make
-#    tcl-dev git;
-# 3. Tcl 9 leg: ci/tcl9-leg.sh in a minimal Debian 13 root with Tcl 9.0
-#    and Tcl 8.6;
-# 4. Windows leg: ci/windows-leg.sh, the DLLs for Tcl 8.6 and Tcl 9.0
-#    cross-built with mingw-w64 and tested under Wine, and the zip for
-#    Windows users;
-# 5. pre-AVX2 leg: ci/pre-avx2-leg.sh, the release build of 1a
-#    (AVX2 kernels dispatched) with decnum_test and every tcltest file under
-#    qemu-x86_64 -cpu Nehalem, once a probe has shown that it refuses AVX2;
-# 6. i386 leg: a native 32-bit Debian 12 root builds and runs the CTest
-#    suite;
-# 7. s390x leg: ci/s390x-leg.sh, a cross build for 64-bit big-endian
-#    s390x against Debian 12's s390x packages, its CTest suite (no
-#    valgrind) run by qemu-user through a binfmt_misc handler.
-# Legs 2, 3, 6 and 7 need root (roots made with debootstrap, chroot, mounts,
-# binfmt_misc) and network access to deb.debian.org; without root or sudo
-# the run stops at once, saying how to set up and pointing to --native.
-# ci/debian-root.sh unpacks a fresh copy of a pristine root for every
-# run; the pristine roots, the downloaded .debs and the s390x packages stay
-# in ${XDG_CACHE_HOME:-$HOME/.cache}/duzeror/roots for the next run.  Leg 4
-# needs the network while its cache (the Windows builds of Tcl, GMP and
-# GoogleTest) is cold.  A missing test tool is a failure, never a skip.
 # FUZZ_SECONDS sets the fuzzing time (default 60; 0 leaves the fuzzer out,
 # and the run then does not count as complete).
 set -euo pipefail
