@@ -59,14 +59,14 @@ if [ "$(id -u)" -ne 0 ] && [ ${#needs_root[@]} -gt 0 ]; then
   else
     echo "check.sh: the legs ${needs_root[*]} need root (debootstrap, chroot, mount," \
          "binfmt_misc), and this is neither root nor able to use sudo." >&2
-    echo "  As root, install the packages once:  $PWD/ci/install-deps.sh" >&2
+    echo "  As root, install the packages once:  $PWD/ci/install-deps.sh --leg ${legs[*]}" >&2
     echo "  then run ./check.sh as root; or run ./check.sh --native, which needs no root." >&2
     exit 1
   fi
 fi
 
 leg_start "0. set-up: Debian packages"
-ci/install-deps.sh
+ci/install-deps.sh --leg "${legs[@]}"
 leg_end
 
 native_leg() {

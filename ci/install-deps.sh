@@ -3,35 +3,70 @@
 # duZeror need and that are not installed yet (apt-get update first, then
 # apt-get install -y).  Nothing happens when all are present.  Runs apt-get
 # directly as root, through sudo otherwise; says what to do when neither
-# works.  ./check.sh calls it first.
+# works.  ./check.sh calls it first, for the legs it runs.
 #
-#   ci/install-deps.sh          everything ./check.sh and the bench use
-#   ci/install-deps.sh --build  only what building the package needs
+#   ci/install-deps.sh                 everything that any leg of ./check.sh
+#                                      and the bench use
+#   ci/install-deps.sh --leg <leg>...  what these legs of ./check.sh use
+#                                      (native fresh tcl9 windows pre_avx2
+#                                      i386 s390x)
+#   ci/install-deps.sh --build         only what building the package needs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The build finds Tcl without Tk, so Tk's files are never needed.
 build_packages=(cmake g++ make tcl tcl-dev)
+# What the CTest suite of a native build uses.
 test_packages=(
   libgtest-dev libgmp-dev     # GoogleTest, GMP as the oracle
   tcl-thread                  # the thread test
   valgrind                    # memcheck of the GoogleTest binaries
   man-db                      # rendering the manual page
-  clang                       # the fuzzer (libFuzzer's runtime comes below)
-  debootstrap                 # the Debian roots of check.sh (amd64 and i386)
-  qemu-user                   # the pre-AVX2 leg (qemu-x86_64), the s390x leg (qemu-s390x)
-  g++-s390x-linux-gnu         # the s390x cross build
-  debian-archive-keyring      # the archive's keys, for the roots and the s390x packages
-  tcllib libbenchmark-dev gnuplot-nox   # the benchmarks and their picture
-  # The Windows leg: the cross compilers, Wine, apt-get source's unpacker,
-  # GMP's macro processor, the manual page as HTML.
-  g++-mingw-w64-x86-64 wine wine64 dpkg-dev m4 groff
 )
+# Each leg's own tools.  The legs in Debian roots (fresh, tcl9, i386) need
+# debootstrap and the archive's keys only: the roots install the rest.
+# libFuzzer's runtime, for the native leg, comes below.
+declare -A leg_packages=(
+  [native]="${build_packages[*]} ${test_packages[*]} clang tcllib libbenchmark-dev gnuplot-nox"
+  [fresh]="debootstrap debian-archive-keyring"
+  [tcl9]="debootstrap debian-archive-keyring"
+  [i386]="debootstrap debian-archive-keyring"
+  # The cross compilers, Wine, apt-get source's unpacker and the archive's
+  # keys, GMP's macro processor, zip for Tcl 9's script library, the manual
+  # page as HTML and its rendering test, GoogleTest's sources.
+  [windows]="cmake make gcc g++-mingw-w64-x86-64 wine wine64 dpkg-dev debian-archive-keyring
+             m4 zip groff man-db libgtest-dev"
+  # The release build of the native leg, run under qemu-x86_64.
+  [pre_avx2]="${build_packages[*]} ${test_packages[*]} qemu-user"
+  # The cross compiler, qemu-s390x, the archive's keys for the s390x packages.
+  [s390x]="cmake make g++-s390x-linux-gnu qemu-user debian-archive-keyring"
+)
+all_legs=(native fresh tcl9 windows pre_avx2 i386 s390x)
+
+usage() { echo "usage: $0 [--build | --leg <leg>...]   (legs: ${all_legs[*]})" >&2; exit 2; }
+legs=()
 case ${1:-} in
-  --build) packages=("${build_packages[@]}") ;;
-  "") packages=("${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [--build]" >&2; exit 2 ;;
+  --build) [ $# -eq 1 ] || usage ;;
+  --leg)
+    shift
+    [ $# -gt 0 ] || usage
+    for l in "$@"; do
+      [ -n "${leg_packages[$l]:-}" ] || usage
+    done
+    legs=("$@") ;;
+  "") legs=("${all_legs[@]}") ;;
+  *) usage ;;
 esac
+if [ "${1:-}" = --build ]; then
+  packages=("${build_packages[@]}")
+else
+  packages=()
+  for l in "${legs[@]}"; do
+    read -r -a more <<<"${leg_packages[$l]//$'\n'/ }"
+    packages+=("${more[@]}")
+  done
+  mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
+fi
 
 if ! command -v dpkg >/dev/null || ! command -v apt-get >/dev/null; then
   echo "$0: this is not a Debian system (no dpkg/apt-get); install the equivalents of:" >&2
@@ -77,7 +112,7 @@ fi
 
 # libFuzzer's runtime comes with the clang release that the clang package
 # depends on (clang-14 on Debian 12, clang-19 on Debian 13).
-if [ -z "${1:-}" ]; then
+if [[ " ${legs[*]} " == *" native "* ]]; then
   clang_major=$(clang -dumpversion | cut -d. -f1)
   mapfile -t missing < <(missing_of "libclang-rt-$clang_major-dev")
   if [ ${#missing[@]} -gt 0 ]; then

@@ -7,14 +7,17 @@
 # 1. Windows builds of Tcl 8.6 and Tcl 9.0 (the win/ folder of Debian's
 #    tcl8.6 and tcl9.0 source packages), of GMP (Debian's gmp) and of
 #    GoogleTest (/usr/src/googletest of libgtest-dev), each made once and kept
-#    in ${XDG_CACHE_HOME:-~/.cache}/duzeror/windows/<name>-<version>; a
-#    build found there is used without asking the network.  The sources
-#    come through apt-get source from deb.debian.org's trixie and sid
-#    entries, written to a sources list of this script's own in a temporary
-#    folder, removed on every way out (apt's own lists and settings stay
-#    untouched; no root needed); the versions the archive lists are tried
-#    newest first, since it drops superseded source files before their
-#    index entries.
+#    in ${XDG_CACHE_HOME:-~/.cache}/duzeror/windows/<release>/<name>-<version>;
+#    a build found there is used without asking the network.  The sources
+#    come through apt-get source from deb.debian.org, from stable releases
+#    only: the one this machine runs, then Debian 13 (trixie), for what the
+#    former lacks (tcl9.0 on Debian 12).  Each release's index is read into
+#    an apt configuration of this script's own in a temporary folder,
+#    removed on every way out (apt's own lists and settings stay untouched;
+#    no root needed); its versions are tried newest first, since the
+#    archive drops superseded source files before their index entries.  An
+#    index or a download that fails is named with apt's reason and what to
+#    do.
 # 2. For Tcl 9.0 and Tcl 8.6, each with the AVX2 kernels and without:
 #    configure with build/mingw-w64.cmake, build, and run the whole CTest
 #    suite under Wine, in a Wine prefix of this run's own (GoogleTest of the
@@ -27,9 +30,11 @@
 # 3. The windows_zip target: duZeror-1.0-windows-x64.zip with both DLLs; the
 #    zip is unpacked into a folder on auto_path and used from tclsh86.exe and
 #    tclsh90.exe, directly and in a safe interpreter (tests/installed.tcl).
-# Stops with a non-zero exit at the first failure.  Needs (Debian packages):
-# g++-mingw-w64-x86-64 wine64 (Debian 13: wine) dpkg-dev m4 gcc cmake make
-# groff libgtest-dev, and network access to deb.debian.org for a cold cache.
+# Stops with a non-zero exit at the first failure.  Needs (Debian packages,
+# ci/install-deps.sh --leg windows installs them): g++-mingw-w64-x86-64
+# wine64 (Debian 13: wine) dpkg-dev m4 gcc cmake make groff zip
+# libgtest-dev debian-archive-keyring, and network access to
+# deb.debian.org for a cold cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -56,6 +61,7 @@ need make make
 need gcc gcc            # GMP and Tcl 9 build helper programs for this machine
 need m4 m4              # GMP's assembly sources
 need groff groff
+need zip zip            # Tcl 9's script library, a zip archive inside its DLL
 [ -f /usr/src/googletest/CMakeLists.txt ] \
   || fail "/usr/src/googletest is missing; install the Debian package libgtest-dev"
 wine=""
@@ -81,26 +87,58 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # --- Debian sources, through an apt configuration of this script's own --------
-apt_dir=$tmp/apt
-apt_opts=(-o Dir::Etc::SourceList="$apt_dir/sources.list"
-          -o Dir::Etc::SourceParts="$apt_dir/none"
-          -o Dir::State::Lists="$apt_dir/lists"
-          -o Dir::Cache="$apt_dir/cache"
-          -o Debug::NoLocking=1 -q)
-apt_ready=0
-apt_index() {
-  [ "$apt_ready" -eq 1 ] && return
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/none"
-  # tcl9.0 is in Debian 13 (trixie) and sid only.
-  cat > "$apt_dir/sources.list" <<'EOF'
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian trixie main
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian sid main
-EOF
-  apt-get "${apt_opts[@]}" update >"$tmp/apt-update.log" 2>&1 \
-    || { cat "$tmp/apt-update.log"; fail "cannot read the source index of deb.debian.org"; }
-  apt_ready=1
+# The releases the sources come from, in turn: the stable release this
+# machine runs (from /etc/os-release; testing and unstable have no
+# VERSION_ID and are passed over, their indexes expire and their versions
+# vanish), then Debian 13 (trixie), the first release with tcl9.0.
+# DUZEROR_SOURCE_SUITES (space-separated) names others instead.
+mirror=http://deb.debian.org/debian
+suites=()
+if [ -n "${DUZEROR_SOURCE_SUITES:-}" ]; then
+  read -r -a suites <<<"$DUZEROR_SOURCE_SUITES"
+else
+  own=$( (. /etc/os-release 2>/dev/null &&
+          [ "${ID:-}" = debian ] && [ -n "${VERSION_ID:-}" ] && echo "${VERSION_CODENAME:-}") || true)
+  [ -n "$own" ] && [ "$own" != trixie ] && suites+=("$own")
+  suites+=(trixie)
+fi
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+[ -f "$keyring" ] || fail "$keyring is missing; install the Debian package debian-archive-keyring"
+
+# apt_opts_of <suite>: sets apt_opts to an apt configuration of its own for
+# the sources of <suite>, and reads that suite's index once.  Returns 1,
+# with the reason in index_error[<suite>], when the index cannot be read.
+declare -A index_state=() index_error=()
+apt_opts_of() {
+  local suite=$1 dir=$tmp/apt-$1
+  apt_opts=(-o Dir::Etc::SourceList="$dir/sources.list"
+            -o Dir::Etc::SourceParts="$dir/none"
+            -o Dir::State::Lists="$dir/lists"
+            -o Dir::Cache="$dir/cache"
+            -o Debug::NoLocking=1 -q)
+  # As root, apt would hand the downloads to its user _apt, who cannot
+  # write into this temporary folder.
+  [ "$(id -u)" -ne 0 ] || apt_opts+=(-o APT::Sandbox::User=root)
+  case ${index_state[$suite]:-} in
+    ok) return 0 ;;
+    failed) return 1 ;;
+  esac
+  mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial" "$dir/none"
+  echo "deb-src [signed-by=$keyring] $mirror $suite main" >"$dir/sources.list"
+  echo "== reading the source index of Debian $suite ($mirror)"
+  if apt-get "${apt_opts[@]}" update >"$dir/update.log" 2>&1 &&
+     ! grep -qE '^(E: |W: (Failed to fetch|Some index files failed))' "$dir/update.log"; then
+    index_state[$suite]=ok
+    return 0
+  fi
+  index_state[$suite]=failed
+  index_error[$suite]=$(grep -E '^(E|W|Err):' "$dir/update.log" | head -n 5 || true)
+  [ -n "${index_error[$suite]}" ] || index_error[$suite]=$(tail -n 5 "$dir/update.log")
+  echo "   cannot read it:" >&2
+  sed 's/^/     /' <<<"${index_error[$suite]}" >&2
+  return 1
 }
-versions_of() { # <source package>: the versions the archive lists, newest first
+versions_of() { # <source package>: the versions the index lists, newest first
   apt-cache "${apt_opts[@]}" showsrc --only-source "$1" 2>/dev/null \
     | sed -n 's/^Version: //p' | sort -u | sort_versions
 }
@@ -120,7 +158,8 @@ sort_versions() { # newest first, by dpkg's order
   [ ${#vs[@]} -eq 0 ] || printf '%s\n' "${vs[@]}"
 }
 # Unpacks <package>=<version> into <dir>, from the cached files when they are
-# there; fails when the archive no longer has them.
+# there; returns 1, apt's complaint in $tmp/source.log, when the archive no
+# longer has them.
 unpack_source() { # <package> <version> <dir>
   local pkg=$1 ver=$2 dir=$3 files=$cache/sources/$1_${2#*:}
   if [ ! -f "$files/.complete" ]; then
@@ -134,44 +173,79 @@ unpack_source() { # <package> <version> <dir>
     || { cat "$tmp/unpack.log"; fail "dpkg-source could not unpack $pkg $ver"; }
 }
 # provide <source package> <builder>: sets $prefix to the Windows build of
-# <source package> in the cache (the newest version there), or else builds
-# the newest version that the archive still has, with <builder> <unpacked
-# source> <prefix>.  A warm cache needs no network.
+# <source package> in the cache, <cache>/<suite>/<package>-<version>, from
+# the first of the suites that has one there (its newest version); or else
+# builds, with <builder> <unpacked source> <prefix>, the newest version that
+# the first suite listing the package still has.  A warm cache needs no
+# network.
 provide() {
-  local pkg=$1 builder=$2 ver key d
-  local -a cached=() vers=()
-  for d in "$cache/$pkg"-*/.complete; do
-    [ -f "$d" ] || continue
-    d=${d%/.complete}
-    cached+=("${d##*/$pkg-}")
-  done
-  if [ ${#cached[@]} -gt 0 ]; then
+  local pkg=$1 builder=$2 suite ver key d
+  local -a cached vers
+  local -A no_files=()
+  for suite in "${suites[@]}"; do
+    cached=()
+    for d in "$cache/$suite/$pkg"-*/.complete; do
+      [ -f "$d" ] || continue
+      d=${d%/.complete}
+      cached+=("${d##*/$pkg-}")
+    done
+    [ ${#cached[@]} -gt 0 ] || continue
     mapfile -t vers < <(printf '%s\n' "${cached[@]}" | sort_versions)
-    prefix=$cache/$pkg-${vers[0]}
-    echo "== $pkg-${vers[0]} for Windows: cached in $prefix"
+    prefix=$cache/$suite/$pkg-${vers[0]}
+    echo "== $pkg ${vers[0]} (Debian $suite) for Windows: cached in $prefix"
     return
-  fi
-  apt_index
-  mapfile -t vers < <(versions_of "$pkg")
-  [ ${#vers[@]} -gt 0 ] || fail "the archive lists no source package $pkg"
-  for ver in "${vers[@]}"; do
-    key=$pkg-${ver#*:}
-    prefix=$cache/$key
-    if ! unpack_source "$pkg" "$ver" "$tmp/src-$key"; then
-      echo "== $pkg $ver: the archive no longer has its files, trying the next version"
+  done
+  for suite in "${suites[@]}"; do
+    apt_opts_of "$suite" || continue
+    mapfile -t vers < <(versions_of "$pkg")
+    if [ ${#vers[@]} -eq 0 ]; then
+      echo "== Debian $suite has no source package $pkg"
       continue
     fi
-    echo "== building $key for Windows into $prefix"
-    local t0=$SECONDS
-    rm -rf "$prefix"
-    ("$builder" "$tmp/src-$key" "$prefix") >"$tmp/build-$key.log" 2>&1 \
-      || { tail -n 40 "$tmp/build-$key.log"; fail "building $key for Windows failed"; }
-    touch "$prefix/.complete"
-    rm -rf "$tmp/src-$key"
-    echo "   built in $((SECONDS - t0)) s"
-    return
+    for ver in "${vers[@]}"; do
+      key=$pkg-${ver#*:}
+      prefix=$cache/$suite/$key
+      if ! unpack_source "$pkg" "$ver" "$tmp/src-$key"; then
+        echo "== $pkg $ver (Debian $suite): cannot download its files, trying the next version:" >&2
+        { grep -E '^(E|W|Err):' "$tmp/source.log" || tail -n 3 "$tmp/source.log"; } \
+          | head -n 5 | sed 's/^/     /' >&2
+        continue
+      fi
+      echo "== building $pkg $ver (Debian $suite) for Windows into $prefix"
+      local t0=$SECONDS
+      rm -rf "$prefix"
+      mkdir -p "$cache/$suite"
+      ("$builder" "$tmp/src-$key" "$prefix") >"$tmp/build-$key.log" 2>&1 \
+        || { tail -n 40 "$tmp/build-$key.log"; fail "building $key for Windows failed"; }
+      touch "$prefix/.complete"
+      rm -rf "$tmp/src-$key"
+      echo "   built in $((SECONDS - t0)) s"
+      return
+    done
+    no_files[$suite]=${vers[*]}
   done
-  fail "none of the versions of $pkg that the archive lists (${vers[*]}) could be downloaded"
+  local why="" s
+  for s in "${suites[@]}"; do
+    if [ "${index_state[$s]:-}" = failed ]; then
+      why+="
+  Debian $s: the index at $mirror could not be read:
+$(sed 's/^/    /' <<<"${index_error[$s]}")"
+    elif [ -n "${no_files[$s]:-}" ]; then
+      why+="
+  Debian $s: it lists $pkg ${no_files[$s]}, but their source files could not be downloaded
+    (the archive removes the files of a superseded version at a point release, a little
+    before its index says so: running again later helps)"
+    else
+      why+="
+  Debian $s: its index lists no source package $pkg"
+    fi
+  done
+  fail "no Debian release gives the sources of $pkg, which the Windows build needs, and the" \
+       "cache ($cache/<release>/$pkg-<version>) holds no build of it.${why}
+  What to do: let this machine reach deb.debian.org over HTTP (behind a proxy, set" \
+       "http_proxy); check that its clock is right (apt refuses an index dated in the" \
+       "future); or name releases that have $pkg with DUZEROR_SOURCE_SUITES, such as" \
+       "DUZEROR_SOURCE_SUITES=trixie."
 }
 
 # The builders run where a failure does not stop the script (their output
@@ -281,7 +355,7 @@ grep -q '<h2>SYNOPSIS' "$tmp/lib/duZeror1.0/zorbe.html" \
 mkdir "$tmp/elsewhere"
 for sh in "$tcl86/bin/tclsh86.exe" "$tcl90/bin/tclsh90.exe"; do
   (cd "$tmp/elsewhere" &&
-   env -u DUZEROR_LIBRARY TCLLIBPATH="$tmp/lib" "$runner" "$sh" \
+   env -u DUZEROR_LIBRARY TCLLIBPATH="{$tmp/lib}" "$runner" "$sh" \
        "$source_dir/tests/installed.tcl" "$tmp/lib/duZeror1.0") \
     || fail "the unpacked $zip_name does not work from $(basename "$sh")"
 done
