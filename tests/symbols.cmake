@@ -1,28 +1,46 @@
 # Checks that the module exports Duzeror_Init and Duzeror_SafeInit only,
 # reaches Tcl through the stub table alone, and needs no C++ runtime.
-#   cmake -DMODULE=<module> [-DOBJDUMP=<objdump>] [-DNM=<nm> -DREADELF=<readelf>] -P symbols.cmake
-# A Windows DLL is read with OBJDUMP (objdump -p: its export and import
-# tables); it may import from KERNEL32.dll and msvcrt.dll only, the DLLs
-# that every mingw-w64 program uses.
+#   cmake -DMODULE=<module> [-DNM=<nm> -DREADELF=<readelf>] -P symbols.cmake
+#   cmake -DMODULE=<dll> -DEXPORTS_DEF=<def> [-DOBJDUMP=<objdump>] -P symbols.cmake
+# An ELF module's exports are its defined dynamic symbols (nm -D).  A
+# Windows DLL's are those of EXPORTS_DEF, the list the linker wrote as it
+# made the DLL (ld --output-def), each of which objdump -p must also show
+# in the DLL; the DLL may import from KERNEL32.dll and msvcrt.dll only, the
+# DLLs that every mingw-w64 program uses (objdump -p's "DLL Name:" lines).
+set(expected "Duzeror_Init;Duzeror_SafeInit")
 if(MODULE MATCHES "\\.[dD][lL][lL]$")
   if(NOT OBJDUMP)
     find_program(OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
+  endif()
+  if(NOT EXPORTS_DEF OR NOT EXISTS "${EXPORTS_DEF}")
+    message(FATAL_ERROR "no list of the DLL's exports from the linker: EXPORTS_DEF='${EXPORTS_DEF}'")
+  endif()
+  # ld writes "EXPORTS", then a line "    <name> @<ordinal> [DATA]" for each.
+  file(STRINGS "${EXPORTS_DEF}" def_lines)
+  set(exported "")
+  set(in_exports OFF)
+  foreach(line IN LISTS def_lines)
+    if(line MATCHES "^[ \t]*EXPORTS[ \t]*$")
+      set(in_exports ON)
+    elseif(line MATCHES "^[A-Z]")
+      set(in_exports OFF)
+    elseif(in_exports AND line MATCHES "^[ \t]+\"?([A-Za-z_][A-Za-z0-9_@]*)")
+      list(APPEND exported "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  list(SORT exported)
+  if(NOT exported STREQUAL expected)
+    message(FATAL_ERROR "exported symbols are '${exported}', expected ${expected}")
   endif()
   execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE pe RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${OBJDUMP} -p failed on ${MODULE}")
   endif()
-  # Exports: the rows "[   0] Name" of the name pointer table.
-  set(exported "")
-  if(pe MATCHES "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[[ 0-9]+\\][^\n]*\n)*)")
-    # (Brackets would group a CMake list's elements: only the names stay.)
-    string(REGEX REPLACE "[ \t]+\\[[ 0-9]+\\][ \t]+([^\n]+)\n" "\\1;" exported "${CMAKE_MATCH_1}")
-    string(REGEX REPLACE ";$" "" exported "${exported}")
-  endif()
-  list(SORT exported)
-  if(NOT exported STREQUAL "Duzeror_Init;Duzeror_SafeInit")
-    message(FATAL_ERROR "exported symbols are '${exported}', expected Duzeror_Init;Duzeror_SafeInit")
-  endif()
+  foreach(name IN LISTS exported)
+    if(NOT pe MATCHES "[ \t]${name}[ \t]*\n")
+      message(FATAL_ERROR "${OBJDUMP} -p shows no export ${name} in ${MODULE}")
+    endif()
+  endforeach()
   string(REGEX MATCHALL "DLL Name: [^\n]+" dlls "${pe}")
   list(TRANSFORM dlls REPLACE "^DLL Name: " "")
   list(TRANSFORM dlls TOLOWER)
@@ -58,8 +76,8 @@ foreach(e ${entries})
   endif()
 endforeach()
 list(SORT exported)
-if(NOT exported STREQUAL "Duzeror_Init;Duzeror_SafeInit")
-  message(FATAL_ERROR "exported symbols are '${exported}', expected Duzeror_Init;Duzeror_SafeInit")
+if(NOT exported STREQUAL expected)
+  message(FATAL_ERROR "exported symbols are '${exported}', expected ${expected}")
 endif()
 
 execute_process(COMMAND ${NM} -D --undefined-only ${MODULE} OUTPUT_VARIABLE undefined)
