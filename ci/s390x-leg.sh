@@ -4,9 +4,10 @@
 #
 #   ci/s390x-leg.sh [build folder]      (default out-s390x)
 #
-# 1. The sysroot: Debian 12's s390x packages that the build and the tests
-#    need (Tcl with its Thread package, GoogleTest, GMP, the C and C++
-#    libraries, and what they depend on), fetched by an apt-get with its own
+# 1. The sysroot: the s390x packages of this machine's Debian release (that
+#    of its cross compiler) that the build and the tests need (Tcl with its
+#    Thread package, GoogleTest, GMP, the C and C++ libraries, and what they
+#    depend on), fetched by an apt-get with its own
 #    settings (the machine's apt is left alone) and unpacked with dpkg-deb
 #    into <build folder>/sysroot, afresh every run.  The .debs and apt's
 #    lists stay in ${XDG_CACHE_HOME:-$HOME/.cache}/duzeror/roots
@@ -25,11 +26,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out=${1:-out-s390x}
-suite=bookworm
 cache=${DUZEROR_ROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/duzeror/roots}
-apt_state=$cache/apt-$suite-s390x
-debs=$cache/debs/$suite-s390x
-packages=(libc6-dev libstdc++-12-dev tcl8.6-dev tcl-thread libgtest-dev libgmp-dev)
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 export DUZEROR_NO_SKIP=1
@@ -41,6 +38,18 @@ for tool in s390x-linux-gnu-g++:g++-s390x-linux-gnu qemu-s390x:qemu-user \
     || fail "${tool%%:*} is missing; install the Debian package ${tool#*:}"
 done
 [ "$(id -u)" -eq 0 ] || fail "must run as root (it registers a binfmt_misc handler)"
+
+# The sysroot comes from the Debian release that this machine runs, the one
+# its cross compiler comes from: the compiler's own libstdc++ and the C
+# library it was built against then match the sysroot's, which run the
+# tests.  DUZEROR_S390X_SUITE names another release.
+suite=${DUZEROR_S390X_SUITE:-$( (. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}") || true)}
+[ -n "$suite" ] || fail "cannot tell this machine's Debian release (no VERSION_CODENAME in" \
+  "/etc/os-release); name the one its s390x cross compiler comes from with DUZEROR_S390X_SUITE"
+gcc_major=$(s390x-linux-gnu-g++ -dumpversion | cut -d. -f1)
+apt_state=$cache/apt-$suite-s390x
+debs=$cache/debs/$suite-s390x
+packages=(libc6-dev "libstdc++-$gcc_major-dev" tcl8.6-dev tcl-thread libgtest-dev libgmp-dev)
 
 # -- 1. the sysroot ----------------------------------------------------------
 mkdir -p "$apt_state/lists/partial" "$apt_state/etc/preferences.d" \
@@ -57,8 +66,15 @@ apt_s390x=(apt-get -q
 exec 9>"$cache/$suite-s390x.lock"
 flock 9   # one run at a time over the shared cache
 echo "== s390x sysroot: fetching Debian's $suite packages (cache $debs)"
-"${apt_s390x[@]}" update
-"${apt_s390x[@]}" install -y --download-only "${packages[@]}"
+"${apt_s390x[@]}" update >"$apt_state/update.log" 2>&1 &&
+  ! grep -qE '^(E: |W: (Failed to fetch|Some index files failed))' "$apt_state/update.log" \
+  || { cat "$apt_state/update.log" >&2
+       fail "cannot read the index of Debian $suite's s390x packages at deb.debian.org (apt's" \
+            "words above): this machine must reach deb.debian.org over HTTP (behind a proxy," \
+            "set http_proxy), or name another release with DUZEROR_S390X_SUITE"; }
+"${apt_s390x[@]}" install -y --download-only "${packages[@]}" \
+  || fail "Debian $suite's s390x packages ${packages[*]} could not be downloaded (apt's words" \
+          "above); s390x-linux-gnu-g++ $gcc_major needs the release it comes from"
 # The files of exactly the versions apt chose, and only those.
 mapfile -t files < <("${apt_s390x[@]}" -s install "${packages[@]}" |
   awk '/^Inst / && match($0, /\[[a-z0-9]+\]\)/) {
