@@ -1,77 +1,82 @@
-# Runs every *.test file of this folder in its own tclsh and sums the
-# results.  Exits non-zero when a test failed, a file ended without its
-# summary (an error outside any test), or no test ran at all.
+# Runs the *.test files of this folder through tcltest's runAllTests, each
+# in its own tclsh (or all in this one with -singleproc 1), and exits
+# non-zero when a test failed, a file ended with an error or without its
+# summary, or no test passed.
 #
-#   tclsh tests/all.tcl ?tcltest options such as -match or -verbose?
+#   tclsh tests/all.tcl ?-library FILE? ?tcltest option value ...?
 #
-# DUZEROR_LIBRARY names the built library (duZeror10.so for Tcl 8,
-# tcl9duZeror10.so for Tcl 9, run by that Tcl's tclsh); TCLLIBPATH must reach
-# its pkgIndex.tcl for the package require tests.  CTest sets both.  With
-# DUZEROR_NO_SKIP=1 a skipped test (say, for want of the Thread package)
-# counts as a failure, on every Tcl.  DUZEROR_LEAVE_OUT names test files
-# (such as thread.test) that this Tcl cannot run; they are left out, named
-# in the summary, and each name must be a file of this folder.
+# tcltest's options mean what they mean in Tcl's own suite: -file and
+# -notfile pick the files, -match and -skip the tests, -verbose, -tmpdir,
+# -singleproc, -constraints and the rest.  -library names the library under
+# test (tests/library.tcl); by default it is this Tcl's binary in the
+# current folder, so that a run from the build folder needs no option.
+#
+# Two variables serve the CI legs.  With DUZEROR_NO_SKIP=1 a test skipped
+# for want of a constraint (say, the Thread package) counts as a failure;
+# the tests that -match, -skip or -file leave out do not.
 # DUZEROR_TEST_RUNNER, a command as a Tcl list, goes before each file's
 # tclsh: an emulator, say "qemu-x86_64 -cpu Nehalem", then runs every file
 # itself, since it would not follow the children of an all.tcl run under it.
 
 set here [file dirname [file normalize [info script]]]
-if {![info exists env(DUZEROR_LIBRARY)]} {
-    puts stderr "all.tcl: set DUZEROR_LIBRARY to the built duZeror10 (Tcl 8) or tcl9duZeror10 (Tcl 9) library"
-    exit 2
-}
-set tclsh [info nameofexecutable]
-set runner {}
-if {[info exists env(DUZEROR_TEST_RUNNER)]} {
-    set runner $env(DUZEROR_TEST_RUNNER)
-    puts "each file runs under: $runner"
-}
-puts "Tcl [info patchlevel] ($tclsh), library $env(DUZEROR_LIBRARY)"
-set passed 0
-set failed 0
-set skipped 0
-set broken {}
-set leaveOut {}
-if {[info exists env(DUZEROR_LEAVE_OUT)]} {
-    set leaveOut [lsort -unique $env(DUZEROR_LEAVE_OUT)]
-}
-foreach name $leaveOut {
-    if {![file exists [file join $here $name]]} {
-        puts "DUZEROR_LEAVE_OUT names $name, which is not a test file here"
-        exit 1
+source [file join $here library.tcl]
+namespace import ::tcltest::*
+configure -testdir $here {*}$argv
+# The resolved path goes to every file, which may run in another folder.
+configure -library [libraryUnderTest]
+puts "Tcl [info patchlevel] ([info nameofexecutable]), library [configure -library]"
+
+set shell [interpreter]
+set runnerScript ""
+if {[info exists env(DUZEROR_TEST_RUNNER)] && [llength $env(DUZEROR_TEST_RUNNER)]} {
+    # runAllTests starts one program per file: a script that starts the
+    # runner with this tclsh.
+    puts "each file runs under: $env(DUZEROR_TEST_RUNNER)"
+    set words {}
+    foreach w [concat $env(DUZEROR_TEST_RUNNER) [list $shell]] {
+        lappend words '[string map {' '\\''} $w]'
     }
+    set runnerScript [file join [temporaryDirectory] duzeror-runner-[pid].sh]
+    set f [open $runnerScript w]
+    puts $f "#!/bin/sh\nexec [join $words] \"\$@\""
+    close $f
+    file attributes $runnerScript -permissions 0755
+    set shell $runnerScript
 }
 
-foreach file [lsort [glob -directory $here *.test]] {
-    set name [file tail $file]
-    if {$name in $leaveOut} {
-        continue
+# What the closing summary counts, taken before cleanupTests resets it;
+# each file's summary line in a child adds once to numTests(Total).
+set summaries 0
+trace add variable ::tcltest::numTests(Total) write {apply {args {incr ::summaries}}}
+proc ::tcltest::cleanupTestsHook {} {
+    variable numTests
+    variable numTestFiles
+    variable skippedBecause
+    if {![uplevel 1 {set calledFromAllFile}]} {
+        return
     }
-    if {[catch {exec {*}$runner $tclsh $file {*}$argv 2>@1} out]} {
-        # A non-zero exit from the child; its summary, if any, still counts.
+    set constraints {}
+    foreach {c n} [array get skippedBecause] {
+        if {![string match userSpecified* $c]} {
+            lappend constraints $c
+        }
     }
-    puts $out
-    if {[regexp {Total\s+(\d+)\s+Passed\s+(\d+)\s+Skipped\s+(\d+)\s+Failed\s+(\d+)} \
-            $out -> t p s f]} {
-        incr passed $p
-        incr failed $f
-        incr skipped $s
-    } else {
-        lappend broken $name
-        incr failed
-    }
+    set ::final [list $numTests(Passed) $numTests(Failed) $numTests(Skipped) \
+        $numTestFiles $::summaries [lsort $constraints]]
 }
 
-if {[llength $broken]} {
-    puts "files that ended without a tcltest summary: [join $broken {, }]"
+set failed [runAllTests $shell]
+if {$runnerScript ne ""} {
+    file delete $runnerScript
 }
-if {$skipped > 0 && [info exists env(DUZEROR_NO_SKIP)] && $env(DUZEROR_NO_SKIP)} {
-    puts "$skipped tests were skipped, and DUZEROR_NO_SKIP is set"
-    incr failed $skipped
+lassign $::final passed failures skipped files summaries constraints
+if {![singleProcess] && $summaries != $files} {
+    puts "[expr {$files - $summaries}] of $files test files ended without a tcltest summary"
+    set failed 1
 }
-puts "$skipped skipped"
-if {[llength $leaveOut]} {
-    puts "left out (DUZEROR_LEAVE_OUT): [join $leaveOut {, }]"
+if {[llength $constraints] && [info exists env(DUZEROR_NO_SKIP)] && $env(DUZEROR_NO_SKIP)} {
+    puts "tests were skipped for want of [join $constraints {, }], and DUZEROR_NO_SKIP is set"
+    set failed 1
 }
-puts "$passed passed, $failed failed"
-exit [expr {($failed > 0 || $passed == 0) ? 1 : 0}]
+puts "$passed passed, $failures failed, $skipped skipped"
+exit [expr {($failed || $passed == 0) ? 1 : 0}]

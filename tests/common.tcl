@@ -1,14 +1,12 @@
 # Shared set-up of the test files: tcltest, the library under test and a
-# few helpers.
+# few helpers.  A file runs alone as
+#   tclsh tests/<name>.test ?-library FILE? ?tcltest option value ...?
 
-package require tcltest 2
+source [file join [file dirname [info script]] library.tcl]
 namespace import ::tcltest::*
 configure {*}$argv
 
-if {![info exists ::env(DUZEROR_LIBRARY)]} {
-    error "set DUZEROR_LIBRARY to the built duZeror10 (Tcl 8) or tcl9duZeror10 (Tcl 9) library"
-}
-set ::lib $::env(DUZEROR_LIBRARY)
+set ::lib [libraryUnderTest]
 if {![llength [info commands zorbe]]} {
     load $::lib Duzeror
 }
