@@ -292,3 +292,28 @@ find_package_handle_standard_args(DuzerorTcl
   REQUIRED_VARS TCL_CONFIG_FILE TCL_INCLUDE_PATH TCL_STUB_LIBRARY TCL_LIBRARY TCL_TCLSH
   VERSION_VAR TCL_VERSION
   REASON_FAILURE_MESSAGE "${_dz_reason}")
+
+# duzeror_tcl_list(<out> <item>...): the items as one Tcl list, each item
+# one element however many spaces or braces it holds, for what Tcl reads as
+# a list, such as TCLLIBPATH: "/my work/out" becomes {/my work/out}, which
+# Tcl takes as one folder, not two.
+function(duzeror_tcl_list out)
+  set(words "")
+  foreach(item IN LISTS ARGN)
+    if(item STREQUAL "")
+      set(item "{}")
+    elseif(item MATCHES "[] \t\n\r{}[$;\"\\\\]")
+      if(item MATCHES "[{}\\\\\n\r]")
+        # Braces could not hold it: a backslash before each special character.
+        string(REGEX REPLACE "([] \t{}[$;\"\\\\])" "\\\\\\1" item "${item}")
+        string(REPLACE "\n" "\\n" item "${item}")
+        string(REPLACE "\r" "\\r" item "${item}")
+      else()
+        set(item "{${item}}")
+      endif()
+    endif()
+    string(APPEND words " ${item}")
+  endforeach()
+  string(SUBSTRING "${words}" 1 -1 words)
+  set(${out} "${words}" PARENT_SCOPE)
+endfunction()

@@ -66,7 +66,7 @@ for pair in "8:tclsh$tcl9" "9:tclsh$tcl8"; do
   cmake --install "out-tcl${pair%%:*}" --prefix "$only" >/dev/null
   folder=$(dirname "$(find "$only" -path '*/duZeror1.0/pkgIndex.tcl')")
   got=$(cd "$log" && echo 'puts [list [catch {package require duZeror} m] $m]' |
-        env -u DUZEROR_LIBRARY TCLLIBPATH="$(dirname "$folder")" "${pair#*:}")
+        env -u DUZEROR_LIBRARY TCLLIBPATH="{$(dirname "$folder")}" "${pair#*:}")
   [ "$got" = "1 {can't find package duZeror}" ] \
     || fail "only the Tcl ${pair%%:*} build installed: ${pair#*:} says: $got"
 done

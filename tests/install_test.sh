@@ -41,7 +41,7 @@ done
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"
 for ((i = 1; i < $#; i += 2)); do
-  env -u DUZEROR_LIBRARY TCLLIBPATH="$(dirname "$pkgfolder")" \
+  env -u DUZEROR_LIBRARY TCLLIBPATH="{$(dirname "$pkgfolder")}" \
     "${emulator[@]}" "${args[i]}" "$here/installed.tcl" "$pkgfolder" \
     || fail "the installed package does not work from ${args[i]}"
 done
