@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A new user's first steps, on a fresh machine: in a minimal Debian 12 root
 # with only g++ cmake make tcl-dev git installed (no Tk, no GoogleTest, no
-# GMP), clone the tree, run the README's first command as it is written
-# there, install with cmake --install and require the package from a clean
-# tclsh.  Needs root (ci/debian-root.sh makes the root; see there).
+# GMP), clone the tree into a folder whose path has a space, run the
+# README's first command as it is written there, then the tests that these
+# tools allow (CTest), install with cmake --install and require the package
+# from a clean tclsh.  Needs root (ci/debian-root.sh makes the root; see
+# there).
 #
 #   ci/fresh-leg.sh            runs the whole proof
 #   ci/fresh-leg.sh --inside   the steps inside the root (used by the above)
@@ -31,8 +33,10 @@ cp -a /src /work/tree
 git -C /work/tree init -q
 git -C /work/tree add -A
 git -C /work/tree -c user.name=duZeror -c user.email=duzeror@localhost commit -qm tree
-git clone -q /work/tree /work/clone
-cd /work/clone
+# A space in the path, as in many a user's folders: nothing may split it.
+clone="/work/new user/duZeror"
+git clone -q /work/tree "$clone"
+cd "$clone"
 
 # The README's first command: the first line of its first sh block.
 first=$(awk '/^```sh$/ { inblock = 1; next } inblock { print; exit }' README.md)
@@ -47,6 +51,9 @@ fi
 grep -q '^duZeror 1.0 loaded' /work/first.log || fail "the example did not run"
 notes=$(grep -c 'tests left out for want of their tools' /work/first.log || true)
 [ "$notes" -eq 1 ] || fail "configure said $notes times which tests it leaves out, not once"
+
+echo "== fresh machine: ctest --test-dir out, in $clone"
+ctest --test-dir out --output-on-failure -j 4 || fail "the tests that these tools allow failed in $clone"
 
 echo "== fresh machine: cmake --install out"
 rm -rf /usr/local/lib/tcltk/duZeror1.0 /usr/local/lib/duZeror1.0
