@@ -38,8 +38,16 @@ clone="/work/new user/duZeror"
 git clone -q /work/tree "$clone"
 cd "$clone"
 
-# The README's first command: the first line of its first sh block.
-first=$(awk '/^```sh$/ { inblock = 1; next } inblock { print; exit }' README.md)
+# The README's set-up line, the first line of its sh blocks that starts
+# with apt-get install, must name what this root holds (git aside).
+setup=$(awk '/^```sh$/ { inblock = 1; next } /^```/ { inblock = 0 }
+             inblock && /^apt-get install / { print; exit }' README.md)
+[ "$setup" = "apt-get install g++ cmake make tcl-dev" ] \
+  || fail "the README's set-up line is now '$setup'; check that this root still fits it"
+# The README's first command: the first line of its sh blocks that starts
+# with cmake.
+first=$(awk '/^```sh$/ { inblock = 1; next } /^```/ { inblock = 0 }
+             inblock && /^cmake / { print; exit }' README.md)
 case $first in
   "cmake -S . -B out && cmake --build out --target example") ;;
   *) fail "the README's first command is now '$first'; check this proof still fits it" ;;
