@@ -4,7 +4,10 @@
  *	The inner loops of the number core and the table that picks them.
  *	Each kernel has a portable version (plain C++, any byte order) and,
  *	where AVX2 pays, an AVX2 version; they live side by side in
- *	decnum/kernels/, one file per operation.  Internal to decnum/.
+ *	decnum/kernels/, in one file a table entry, named after it
+ *	(copyDigits in copy_digits.cpp, carryColumns in carry_columns.h, and
+ *	so on).  The operations of decnum/ call them through this table and
+ *	never ask which instruction set is built.  Internal to decnum/.
  *
  *	Dispatch: one table of function pointers, DecNumKernels.  The active
  *	table starts as the portable one (a constant, so it is in force before
@@ -13,21 +16,17 @@
  *	if __builtin_cpu_supports("avx2") says the processor has it.  The AVX2
  *	versions are compiled with __attribute__((target("avx2"))), so they
  *	need no special flags and no loader support (no ifunc): every object
- *	format and every platform gets the same mechanism.  They exist only
- *	with DUZEROR_SIMD on x86-64 with GCC or Clang; elsewhere (another
- *	processor, MSVC, DUZEROR_SIMD=OFF) only the portable table is built.
+ *	format and every platform gets the same mechanism.  Where they are
+ *	built is decnum/kernels/isa.h's to say.
  */
 
 #ifndef DUZEROR_DECNUM_KERNELS_H
 #define DUZEROR_DECNUM_KERNELS_H
 
-#include <stdint.h>
+#include "decnum/kernels/isa.h"
+#include "decnum/thresholds.h"
 
-#if defined(DUZEROR_SIMD) && DUZEROR_SIMD && defined(__x86_64__) && defined(__GNUC__)
-#define DECNUM_AVX2 1
-#else
-#define DECNUM_AVX2 0
-#endif
+#include <stdint.h>
 
 /*
  * The kernels' contracts.  Digit runs are ASCII, most significant first;
@@ -46,8 +45,7 @@ typedef int DecNumCopyDigitsFn(char *dst, const char *src, int n);
  * yp (the last n of each run), with no carry in; returns the carry out.
  * op's n digits overlap neither run.  SubBlocks: blocks of 32 digits,
  * right to left, ending at rp and mp: r -= m in place, with a borrow in
- * and out.  The digit runs around them are DecNumAddMag's and
- * DecNumSubRuns'.
+ * and out.  The digit runs around them are add.cpp's.
  */
 typedef unsigned DecNumAddColumnsFn(char *op, const char *xp, const char *yp, int n);
 typedef int DecNumSubBlocksFn(char *rp, const char *mp, int blocks, int borrow);
@@ -84,8 +82,10 @@ typedef void DecNumToValuesFn(uint8_t *v, const char *d, int n);
  * digits of places lb - 1 to la - 1 to quot[lb - 1] on, as ASCII; the
  * first lb - 1 are zeros and are not written.
  *
- * DivWords: 2 <= lb <= 15, the remainder in one or two 64-bit words.
- * DivRegisters: 16 <= lb <= 127, the remainder in up to four registers.
+ * DivWords: 2 <= lb <= DECNUM_DIV_WORDS_MAX, the remainder in one or two
+ * 64-bit words.
+ * DivRegisters: DECNUM_DIV_WORDS_MAX < lb <= DECNUM_DIV_REGISTERS_MAX, the
+ * remainder in up to four registers.
  * DivColumns: any lb >= 2, the remainder as columns of 16-bit sums in
  * memory, whose borrows are left for later.
  *
@@ -125,7 +125,9 @@ void DecNumForcePortable(int force);
 /* True when the AVX2 table is in use (for the tests' report). */
 int DecNumSimdActive(void);
 
-/* The versions the tables are made of, one file of decnum/kernels/ each. */
+/* The versions the tables are made of, in the file of decnum/kernels/
+ * named after their entry; carryColumns' two are in line, in
+ * carry_columns.h below. */
 DecNumCopyDigitsFn DecNumCopyDigitsPortable;
 DecNumAddColumnsFn DecNumAddColumnsPortable;
 DecNumSubBlocksFn DecNumSubBlocksPortable;
@@ -138,48 +140,12 @@ DecNumCopyDigitsFn DecNumCopyDigitsAvx2;
 DecNumAddColumnsFn DecNumAddColumnsAvx2;
 DecNumSubBlocksFn DecNumSubBlocksAvx2;
 DecNumMulColumnsFn DecNumMulColumnsAvx2;
-DecNumCarryColumnsFn DecNumCarryColumnsAvx2;
 DecNumToValuesFn DecNumToValuesAvx2;
 DecNumDivFn DecNumDivRegistersAvx2;
 DecNumDivFn DecNumDivColumnsAvx2;
 #endif
 
-/*
- * The carry pass, in four chains run side by side: each quarter of the
- * columns is carried on its own from a carry of zero, so that the
- * processor overlaps the four divisions by ten instead of waiting on one.
- * Then each quarter's carry out is added into the next quarter from its
- * lowest digit up, running on as far as it carries.  Column k goes to
- * end[-1 - k], for k < 4q: up to three zeros in front of the lp digits.
- * Defined here, in line, so that the multiplication makes the carries of
- * a short product in line, with any table, and of every product where
- * the portable table is the only one, without a call.
- */
-inline void DecNumCarryColumnsPortable(uint16_t *col, int lp, char *end)
-{
-    const int q = (lp + 3) / 4;
-    for (int k = lp; k < 4 * q; ++k) {
-        col[k] = 0;
-    }
-    char *const top = end - 1;     /* column 0 */
-    uint32_t carry[4] = {0, 0, 0, 0};
-    for (int i = 0; i < q; ++i) {
-        for (int c = 0; c < 4; ++c) {
-            const int k = c * q + i;
-            const uint32_t t = col[k] + carry[c];
-            carry[c] = t / 10;
-            top[-k] = (char) ('0' + (t - carry[c] * 10));
-        }
-    }
-    for (int c = 0; c < 3; ++c) {
-        uint32_t r = carry[c];
-        for (char *d = top - (c + 1) * q; r != 0; --d) {
-            const uint32_t t = (uint32_t) (*d - '0') + r;
-            r = t / 10;
-            *d = (char) ('0' + (t - r * 10));
-        }
-    }
-}
+#include "decnum/kernels/carry_columns.h"
 
 /* The portable table. */
 inline constexpr DecNumKernels decnumPortableKernels = {
@@ -206,10 +172,18 @@ inline constexpr DecNumKernels decnumPortableKernels = {
 #endif
 
 /*
- * Subtracts the digit run m (lm ASCII digits) from the digit run r (lr
- * digits), right-aligned, in place.  The caller guarantees lr >= lm and
- * r >= m as numbers, so no borrow leaves the top digit.
+ * The carry pass of a product, through the table's carryColumns: a short
+ * product's (up to DECNUM_CARRY_INLINE_MAX columns) takes the portable
+ * four chains in line with any table.  Where the portable table is the
+ * only one, every product's does, and the pass is made in line once.
  */
-void DecNumSubRuns(char *r, int lr, const char *m, int lm);
+inline void DecNumCarryColumns(uint16_t *col, int lp, char *end)
+{
+    if (!DECNUM_AVX2 || lp <= DECNUM_CARRY_INLINE_MAX) {
+        DecNumCarryColumnsPortable(col, lp, end);
+    } else {
+        DECNUM_KERNEL(carryColumns)(col, lp, end);
+    }
+}
 
 #endif /* DUZEROR_DECNUM_KERNELS_H */

@@ -2,7 +2,7 @@
  * count.h --
  *
  *	The quotient digit of the divisions that keep the remainder in
- *	words or registers (shortdiv.cpp, regdiv.cpp), counted from the
+ *	words or registers (div_words.cpp, div_registers.cpp), counted from the
  *	remainder's three leading columns.  Internal to decnum/.
  *
  *	The remainder's top three columns X (columns lb to lb - 2, where the

@@ -11,7 +11,7 @@
 #ifndef DUZEROR_DECNUM_KERNELS_WORDS_H
 #define DUZEROR_DECNUM_KERNELS_WORDS_H
 
-#include "decnum/kernels.h"
+#include "decnum/kernels/isa.h"
 #include "decnum/platform.h"
 
 #include <assert.h>
@@ -23,7 +23,7 @@
 #endif
 
 /*
- * A kernel's precondition, which its caller (the selector in decnum.cpp)
+ * A kernel's precondition, which its caller (the operation's selector)
  * keeps: asserted in a debug build, and told to the compiler in any
  * build, so that it knows the bounds of the buffers too.
  */
@@ -97,6 +97,17 @@ inline uint64_t SubWithBorrow(uint64_t x, uint64_t y, unsigned *borrow)
     uint64_t d;
     *borrow = DuzerorSubBorrow(x, yb, &d);
     return d;
+}
+
+/* r -= m + borrow on eight ASCII digits; returns the borrow out.  (The
+ * ASCII form, r + ~m, puts the carry deeper into the chain from word to
+ * word, and runs slower.) */
+inline int SubEight(char *rp, const char *mp, int borrow)
+{
+    unsigned carry = (unsigned) (1 - borrow);
+    StoreDigits(rp, AddDigitWords(LoadDigits(rp) - '0' * kOnes,
+                                  '9' * kOnes - LoadDigits(mp), &carry) + '0' * kOnes);
+    return 1 - (int) carry;
 }
 
 /*

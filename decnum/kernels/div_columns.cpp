@@ -1,11 +1,12 @@
 /*
- * longdiv.cpp --
+ * div_columns.cpp --
  *
- *	Long division by a divisor of any length (2 digits and up), the school
- *	method with the borrows left for later.  The selector in decnum.cpp
- *	sends it every quotient of 24 digits or more, and the shorter ones by
- *	divisors of 128 digits or more (and of 16 to 127 on the portable
- *	table).
+ *	divColumns: long division by a divisor of any length (2 digits and
+ *	up), the school method with the borrows left for later.  The selector
+ *	in div.cpp sends it every quotient of DECNUM_DIV_COLUMNS_QUOTIENT_MIN
+ *	digits or more, and the shorter ones by divisors longer than
+ *	DECNUM_DIV_REGISTERS_MAX (and on the portable table, longer than
+ *	DECNUM_DIV_WORDS_MAX).
  *
  *	The remainder is kept as columns of 16-bit signed sums, least
  *	significant first: subtracting q b takes q times each divisor digit
@@ -71,12 +72,15 @@
  *	broadcast (x, y) gives those two terms for sixteen columns (at most
  *	162 each, and 648 for a group).  No multiples of the divisor are made,
  *	so the division needs only the remainder and the divisor's two
- *	layouts, some 6 KB of stack.  Groups of eight from 560 divisor digits
- *	on, where a pass's columns outweigh the more products a group's
- *	leading columns then take; four below.
+ *	layouts, some 6 KB of stack.  Groups of eight from
+ *	DECNUM_DIV_COLUMNS_EIGHT_MIN divisor digits on, where a pass's columns
+ *	outweigh the more products a group's leading columns then take; four
+ *	below.
  */
 
+#include "decnum/kernels.h"
 #include "decnum/kernels/words.h"
+#include "decnum/thresholds.h"
 
 namespace {
 
@@ -272,17 +276,16 @@ struct PassPortable {
 
     const int16_t *Column() const { return rows[1] + 32; }
 
-    /* A whole group on a divisor of kOutOfLine digits or more is called
-     * out of line: in line, with the division's state around its loop,
-     * the compiler kept two of the loop's pointers on the stack, which
-     * cost a fifth at 500 digits and more; below, the call would cost
-     * more than it saves. */
-    static const int kOutOfLine = 256;
+    /* A whole group on a divisor of DECNUM_DIV_COLUMNS_OUT_OF_LINE digits
+     * or more is called out of line: in line, with the division's state
+     * around its loop, the compiler kept two of the loop's pointers on the
+     * stack, which cost a fifth at 500 digits and more; below, the call
+     * would cost more than it saves. */
 
     template <int N>
     void Run(int16_t *rem, int lo, int lb, const int *q) const
     {
-        if (N == 4 && lb >= kOutOfLine) {
+        if (N == 4 && lb >= DECNUM_DIV_COLUMNS_OUT_OF_LINE) {
             Long(rem, lo, lb, q);
         } else {
             Rows<N>(rem, lo, lb, q);
@@ -320,10 +323,6 @@ struct PassPortable {
 };
 
 #if DECNUM_AVX2
-
-/* Divisors from this length on take eight digits a group, shorter ones
- * four (see the top of the file). */
-const int kEightFrom = 560;
 
 /*
  * AVX2: the divisor's columns as bytes (col, column j at col[32 + j]) and
@@ -413,7 +412,7 @@ DUZEROR_TARGET_AVX2 void DecNumDivColumnsAvx2(const char *a, int la, const char 
                                            char *quot)
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
-    if (lb < kEightFrom) {
+    if (lb < DECNUM_DIV_COLUMNS_EIGHT_MIN) {
         Divide<4, PassAvx2>(a, la, b, lb, quot);
     } else {
         Divide<8, PassAvx2>(a, la, b, lb, quot);

@@ -1,11 +1,11 @@
 /*
- * parse.cpp --
+ * copy_digits.cpp --
  *
- *	The parser's pass over a long text: copy it and find its largest
- *	distance above '0', taken as a byte, so that anything but a digit (a
- *	NUL byte included) comes out above 9.
+ *	copyDigits: the parser's pass over a long text: copy it and find its
+ *	largest distance above '0', taken as a byte, so that anything but a
+ *	digit (a NUL byte included) comes out above 9.
  *
- *	Portable: up to 127 bytes, a 64-bit word at a time
+ *	Portable: up to DECNUM_COPY_WORDS_MAX bytes, a 64-bit word at a time
  *	(GatherNotDigits); longer, a byte-wide loop over a counted range,
  *	which the compiler runs on whole vectors of whatever the processor
  *	has.
@@ -17,7 +17,9 @@
  *	no block reads or writes past the n bytes.
  */
 
+#include "decnum/kernels.h"
 #include "decnum/kernels/words.h"
+#include "decnum/thresholds.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ inline void GatherNotDigits(uint64_t w, uint64_t *acc)
 int DecNumCopyDigitsPortable(char *dst, const char *src, int n)
 {
     using namespace decnum_words;
-    if (n >= 8 && n < 128) {
+    if (n >= 8 && n <= DECNUM_COPY_WORDS_MAX) {
         /* A short text: a word at a time, copied as it is checked, the
          * last word overlapping the one before it; cheaper than the
          * vector loop's set-up and end and a call to copy. */

@@ -1,26 +1,23 @@
 /*
- * runs.cpp --
+ * add_columns.cpp --
  *
- *	Addition and subtraction of ASCII digit runs (most significant
- *	first), the school method on many digits at once, right to left,
- *	and a carry or borrow run on through the longer operand's digits in
- *	front.  A sum of eight columns or more (AddColumns, through the
- *	kernel table) takes its n % 8 lowest columns as one whole word first,
- *	then words of eight, then whole blocks of 32, so that no single
- *	digits are left; a difference takes whole blocks of 32 through the
- *	table, then words of eight, then single digits.
+ *	addColumns: the columns that both addends of a sum have, ASCII digit
+ *	runs (most significant first), the school method on many digits at
+ *	once, right to left.  The n % 8 lowest columns go as one whole word
+ *	first, then words of eight, then whole blocks of 32, so that no
+ *	single digits are left.  The digit runs around it are add.cpp's.
  *
  *	Portable: a block is four 64-bit words of eight digits, added as
- *	decimal with the bias-246 trick (words.h); subtraction is r + (9 - m)
- *	+ 1, whose decimal carry is the absence of a borrow.
+ *	decimal with the bias-246 trick (words.h), in two carry chains.
  *
- *	AVX2: a block is one vector of 32 digits.  The column sums (or
- *	differences) are formed at once; two bit masks say which columns carry
- *	by themselves and which pass a carry on; one integer addition of the
- *	masks ripples every carry through the passing columns, as the school
- *	method's carries run (CarriesIn); each column then takes its carry.
+ *	AVX2: a block is one vector of 32 digits.  The column sums are formed
+ *	at once; two bit masks say which columns carry by themselves and
+ *	which pass a carry on; one integer addition of the masks ripples every
+ *	carry through the passing columns, as the school method's carries run
+ *	(CarriesIn); each column then takes its carry.
  */
 
+#include "decnum/kernels.h"
 #include "decnum/kernels/words.h"
 
 using namespace decnum_words;
@@ -71,31 +68,6 @@ inline unsigned AddLowColumns(char *op, const char *xp, const char *yp, int r)
     StoreDigits(op - 8, SettleAscii(raw));
     return (unsigned) (~raw >> (8 * r - 1)) & 1;
 }
-
-/* r -= m + borrow on eight ASCII digits; returns the borrow out.  (The
- * ASCII form, r + ~m, puts the carry deeper into the chain from word to
- * word, and runs slower.) */
-inline int SubEight(char *rp, const char *mp, int borrow)
-{
-    unsigned carry = (unsigned) (1 - borrow);
-    StoreDigits(rp, AddDigitWords(LoadDigits(rp) - '0' * kOnes,
-                                  '9' * kOnes - LoadDigits(mp), &carry) + '0' * kOnes);
-    return 1 - (int) carry;
-}
-
-} // namespace
-
-int DecNumSubBlocksPortable(char *rp, const char *mp, int blocks, int borrow)
-{
-    for (int n = blocks * 4; n > 0; --n) {
-        rp -= 8;
-        mp -= 8;
-        borrow = SubEight(rp, mp, borrow);
-    }
-    return borrow;
-}
-
-namespace {
 
 /*
  * Two carry chains side by side: the lower half of the words from the
@@ -169,30 +141,6 @@ unsigned DecNumAddColumnsPortable(char *op, const char *xp, const char *yp, int 
 
 #if DECNUM_AVX2
 
-/*
- * r -= m, 32 columns a block: the column differences d (-9 to 9) first;
- * a column borrows if d < 0 and passes a borrow on if d == 0.  Then each
- * column takes its borrow and a negative digit gets 10 back.
- */
-DUZEROR_TARGET_AVX2 int DecNumSubBlocksAvx2(char *rp, const char *mp, int blocks, int borrow)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    unsigned b = (unsigned) borrow;
-    for (; blocks > 0; --blocks) {
-        rp -= 32;
-        mp -= 32;
-        __m256i d = _mm256_sub_epi8(_mm256_loadu_si256((const __m256i *) rp),
-                                    _mm256_loadu_si256((const __m256i *) mp));
-        const __m256i dc = Reverse(d);
-        const uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(zero, dc));
-        const uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(dc, zero));
-        d = _mm256_add_epi8(d, Spread<true>(CarriesIn(gen, pass, &b)));  /* -1 where borrowed */
-        d = _mm256_add_epi8(d, _mm256_and_si256(_mm256_cmpgt_epi8(zero, d), _mm256_set1_epi8(10)));
-        _mm256_storeu_si256((__m256i *) rp, _mm256_add_epi8(d, _mm256_set1_epi8('0')));
-    }
-    return (int) b;
-}
-
 namespace {
 
 /*
@@ -232,42 +180,3 @@ DUZEROR_TARGET_AVX2 unsigned DecNumAddColumnsAvx2(char *op, const char *xp, cons
 }
 
 #endif /* DECNUM_AVX2 */
-
-void DecNumSubRuns(char *r, int lr, const char *m, int lm)
-{
-    char *rp = r + lr;
-    const char *mp = m + lm;
-    int n = lm;
-    int borrow = 0;
-
-    if (n >= 32) {
-        borrow = DECNUM_KERNEL(subBlocks)(rp, mp, n / 32, 0);
-        rp -= n & ~31;
-        mp -= n & ~31;
-        n &= 31;
-    }
-    for (; n >= 8; n -= 8) {
-        rp -= 8;
-        mp -= 8;
-        borrow = SubEight(rp, mp, borrow);
-    }
-    while (n > 0) {
-        --rp;
-        --mp;
-        --n;
-        const int d = (*rp - '0') - (*mp - '0') - borrow;
-        borrow = d < 0;
-        *rp = (char) ('0' + (borrow ? d + 10 : d));
-    }
-    /* A borrow out runs on through the digits of r in front: each zero
-     * becomes 9 until a digit can be lowered. */
-    while (borrow && rp > r) {
-        --rp;
-        if (*rp == '0') {
-            *rp = '9';
-        } else {
-            --*rp;
-            borrow = 0;
-        }
-    }
-}

@@ -1,20 +1,15 @@
 /*
- * mul.cpp --
+ * mul_columns.cpp --
  *
- *	The column sums of a product, col[k] = sum of x[i] y[j] over
- *	i + j = k: the school method with the carries left for later; then
- *	the carries, made once over all columns (CarryColumns: portable, four
- *	chains side by side, in kernels.h; AVX2, without a chain, as said at
- *	its code).
- *
- *	The digit values of operands of 32 digits and more come from
- *	ToValues: portable, eight a step in a 64-bit word; AVX2, 32 a
- *	step, turned round in the register.
+ *	mulColumns: the column sums of a product, col[k] = sum of x[i] y[j]
+ *	over i + j = k: the school method with the carries left for later
+ *	(carryColumns, carry_columns.h, makes them once over all columns).
+ *	The digit values come from toValues (to_values.cpp).
  *
  *	Portable: eight multiplier digits per pass over the multiplicand,
  *	plain 16-bit multiply-adds that the compiler vectorises; each column
- *	is loaded and stored once for eight products.  From 128 multiplier
- *	digits on, twelve a pass, and two products in each 16-bit
+ *	is loaded and stored once for eight products.  From
+ *	DECNUM_MUL_PAIRS_MIN multiplier digits on, twelve a pass, and two products in each 16-bit
  *	multiplication: a lane holds two neighbouring digits of x, one a
  *	byte, whose products with a digit stay apart in the two bytes for
  *	three multiplier digits, then are split into their two columns
@@ -34,22 +29,9 @@
  *	signed 16-bit step and the 16-bit column never overflow.
  */
 
+#include "decnum/kernels.h"
 #include "decnum/kernels/words.h"
-
-/* Eight digits a step: the word of the eight ASCII digits ending at
- * d + n - k, '0' taken off each byte, turned round so that the last digit
- * lands at v[k]; the digits left over in front, one at a time. */
-void DecNumToValuesPortable(uint8_t *v, const char *d, int n)
-{
-    using namespace decnum_words;
-    int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        StoreLittle(v + k, Swap(LoadLittle(d + n - 8 - k) - '0' * kOnes));
-    }
-    for (; k < n; ++k) {
-        v[k] = (uint8_t) (d[n - 1 - k] - '0');
-    }
-}
+#include "decnum/thresholds.h"
 
 namespace {
 
@@ -129,9 +111,10 @@ void PairColumns(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *c
 
 void DecNumMulColumnsPortable(const uint8_t *x, int lx, const uint8_t *y, int ly, uint16_t *col)
 {
-    /* From 128 multiplier digits on, two products a 16-bit lane; below,
-     * where the pairs' setup and the split weigh more, one. */
-    if (ly >= 128) {
+    /* From DECNUM_MUL_PAIRS_MIN multiplier digits on, two products a
+     * 16-bit lane; below, where the pairs' setup and the split weigh more,
+     * one. */
+    if (ly >= DECNUM_MUL_PAIRS_MIN) {
         PairColumns(x, lx, y, ly, col);
         return;
     }
@@ -170,17 +153,6 @@ void DecNumMulColumnsPortable(const uint8_t *x, int lx, const uint8_t *y, int ly
 }
 
 #if DECNUM_AVX2
-
-DUZEROR_TARGET_AVX2 void DecNumToValuesAvx2(uint8_t *v, const char *d, int n)
-{
-    int k = 0;
-    for (; k + 32 <= n; k += 32) {
-        const __m256i t = _mm256_loadu_si256((const __m256i *) (d + n - 32 - k));
-        _mm256_storeu_si256((__m256i *) (v + k),
-                            _mm256_sub_epi8(decnum_words::Reverse(t), _mm256_set1_epi8('0')));
-    }
-    DecNumToValuesPortable(v + k, d, n - k);
-}
 
 namespace {
 
@@ -248,7 +220,9 @@ DUZEROR_TARGET_AVX2 DUZEROR_CODE_ALIGN(64) void DecNumMulColumnsAvx2(
      * broadcasts shared by four blocks to outweigh the pairs run in vain
      * for blocks they miss, three where the product has more than two
      * blocks, else two. */
-    const int nb = ly >= 256 ? 4 : lx + ly > 32 ? 3 : 2;
+    const int nb = ly >= DECNUM_MUL_FOUR_BLOCKS_MIN       ? 4
+                   : lx + ly > DECNUM_MUL_THREE_BLOCKS_ABOVE ? 3
+                                                             : 2;
     /* w[k] = (x[k], x[k - 1]) for -pad <= k < lx + pad; zero outside x,
      * so that blocks at either end read zeros.  A group of nb blocks at
      * k0 reads w[k0 - j] to w[k0 - j + 16 nb - 1] for the pairs j that
@@ -274,57 +248,6 @@ DUZEROR_TARGET_AVX2 DUZEROR_CODE_ALIGN(64) void DecNumMulColumnsAvx2(
         MulBlocks<3>(wk, lx, pair, ly, col);
     } else {
         MulBlocks<2>(wk, lx, pair, ly, col);
-    }
-}
-
-/*
- * The carry pass without a chain through the columns: each column's sum
- * is split into its last digit and the rest, s = 10 q + r, the rest moves
- * up one column, s' = r + q from the column below, and that is done five
- * times over, sixteen columns a register, each round taking the q that
- * leaves the top of the register below.  The value, the sum of s 10^k,
- * stays the same; the columns shrink: from at most 41391 to 9 + 4139 =
- * 4148, then 9 + 414 = 423, 9 + 42 = 51, 9 + 5 = 14 and 9 + 1 = 10.  What
- * is left are carries of 0 or 1, from the columns that hold 10, which run
- * through the columns that hold 9: the carry ripple of a digit addition
- * (AddColumnBlock, 32 columns a step).  s / 10 is (s 52429) >> 19, exact
- * for every 16-bit s.  Nothing leaves the top: the sum is below 10^lp.
- */
-DUZEROR_TARGET_AVX2 void DecNumCarryColumnsAvx2(uint16_t *col, int lp, char *end)
-{
-    const int blocks = (lp + 31) / 32;
-    /* The columns from lp on read as zeros: masked in the register, as
-     * stores of zeros just before the wider load would stall it. */
-    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m256i inv = _mm256_set1_epi16((short) 52429);
-    const __m256i ten = _mm256_set1_epi16(10);
-    __m256i below[5];   /* each round's q of the sixteen columns below */
-    for (int r = 0; r < 5; ++r) {
-        below[r] = _mm256_setzero_si256();
-    }
-    unsigned carry = 0;
-    for (int b = 0; b < blocks; ++b) {
-        __m256i half[2];
-        for (int h = 0; h < 2; ++h) {
-            const int k = 32 * b + 16 * h;
-            __m256i s = _mm256_and_si256(_mm256_loadu_si256((const __m256i *) (col + k)),
-                                         _mm256_cmpgt_epi16(_mm256_set1_epi16((short) (lp - k)),
-                                                            lane));
-            for (int r = 0; r < 5; ++r) {
-                const __m256i q = _mm256_srli_epi16(_mm256_mulhi_epu16(s, inv), 3);
-                /* q one column up: column 0 takes column 15 of below[r]. */
-                const __m256i up = _mm256_alignr_epi8(
-                    q, _mm256_permute2x128_si256(below[r], q, 0x21), 14);
-                below[r] = q;
-                s = _mm256_add_epi16(_mm256_sub_epi16(s, _mm256_mullo_epi16(q, ten)), up);
-            }
-            half[h] = s;
-        }
-        /* 32 columns of 0 to 10 as bytes, in column order. */
-        const __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi16(half[0], half[1]), 0xD8);
-        const __m256i d = decnum_words::AddColumnBlock(v, _mm256_setzero_si256(), &carry);
-        _mm256_storeu_si256((__m256i *) (end - 32 * (b + 1)),
-                            decnum_words::Reverse(_mm256_add_epi8(d, _mm256_set1_epi8('0'))));
     }
 }
 

@@ -1,9 +1,10 @@
 /*
- * regdiv.cpp --
+ * div_registers.cpp --
  *
- *	Division by a divisor of 16 to 127 digits with the remainder in one
- *	to four AVX2 registers of 32 digit values: the steps of the division
- *	in words (shortdiv.cpp), with the quotient digit counted the same way
+ *	divRegisters: division by a divisor of DECNUM_DIV_WORDS_MAX + 1 to
+ *	DECNUM_DIV_REGISTERS_MAX digits with the remainder in one to four AVX2
+ *	registers of 32 digit values: the steps of the division in words
+ *	(div_words.cpp), with the quotient digit counted the same way
  *	(count.h).  Column c sits at byte c + 32 N - 1 - lb of the registers'
  *	run, the top column lb at its last byte; the bytes below column 0 are
  *	zero and each step's digit is put in at column 0.  The column
@@ -18,10 +19,11 @@
  *	by two conditional moves straight from the thresholds.
  *
  *	The portable table has no version of its own for these lengths: it
- *	runs the column division (longdiv.cpp) there, as a remainder of up to
+ *	runs the column division (div_columns.cpp) there, as a remainder of up to
  *	16 words is more than a processor's general registers hold.
  */
 
+#include "decnum/kernels.h"
 #include "decnum/kernels/count.h"
 #include "decnum/kernels/words.h"
 
@@ -104,7 +106,7 @@ DUZEROR_TARGET_AVX2 inline void TimesTenAndDigit(__m256i *v, char digit, __m256i
 template <int N>
 DUZEROR_TARGET_AVX2 void DivVectors(const char *a, int la, const char *b, int lb, char *quot)
 {
-    DECNUM_REQUIRE(lb >= 16 && lb <= 32 * N - 1 && la >= lb);
+    DECNUM_REQUIRE(lb > DECNUM_DIV_WORDS_MAX && lb <= 32 * N - 1 && la >= lb);
     const int low = 32 * N - 1 - lb;        /* byte of column 0 */
     alignas(32) uint8_t one[32 * N] = {0};
     alignas(32) uint8_t at[32] = {0};
@@ -184,7 +186,7 @@ DUZEROR_TARGET_AVX2 void DivVectors(const char *a, int la, const char *b, int lb
 DUZEROR_TARGET_AVX2 void DecNumDivRegistersAvx2(const char *a, int la, const char *b, int lb,
                                              char *quot)
 {
-    DECNUM_REQUIRE(lb >= 16 && lb <= 127 && la >= lb);
+    DECNUM_REQUIRE(lb > DECNUM_DIV_WORDS_MAX && lb <= DECNUM_DIV_REGISTERS_MAX && la >= lb);
     if (lb <= 31) {
         DivVectors<1>(a, la, b, lb, quot);
     } else if (lb <= 63) {

@@ -1,7 +1,7 @@
 /*
- * shortdiv.cpp --
+ * div_words.cpp --
  *
- *	Division by a divisor of 2 to 15 digits, the school method with the
+ *	divWords: division by a divisor of 2 to DECNUM_DIV_WORDS_MAX digits, the school method with the
  *	remainder in one or two 64-bit words, eight digit values a word, the
  *	least significant column in the low byte.  Plain C++ on words, so one
  *	version serves both tables: AVX2 has nothing to add to a scalar chain.
@@ -23,6 +23,7 @@
  *	bytes (count.h).
  */
 
+#include "decnum/kernels.h"
 #include "decnum/kernels/count.h"
 #include "decnum/kernels/words.h"
 
@@ -151,10 +152,11 @@ void DivWords(const char *a, int la, const char *b, int lb, char *quot)
 
 } // namespace
 
-/* Two words hold a window for up to 15 digits. */
+/* Two words hold a window for up to DECNUM_DIV_WORDS_MAX = 15 digits, one
+ * for up to 7. */
 void DecNumDivWords(const char *a, int la, const char *b, int lb, char *quot)
 {
-    DECNUM_REQUIRE(lb >= 2 && lb <= 15 && la >= lb);
+    DECNUM_REQUIRE(lb >= 2 && lb <= DECNUM_DIV_WORDS_MAX && la >= lb);
     if (lb <= 7) {
         DivWords<1>(a, la, b, lb, quot);
     } else {

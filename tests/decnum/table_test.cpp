@@ -1,0 +1,95 @@
+// The kernel tables (decnum/kernels/table.cpp): which one is chosen at
+// load, and the two against each other.
+
+#include "tests/decnum/support.h"
+
+using namespace decnum_test;
+
+namespace {
+
+// Which table runs: with AVX2 built in and present, the AVX2 one is chosen
+// at load; the hook forces the portable one and goes back.
+TEST(KernelTables, Chosen)
+{
+    std::printf("kernels chosen at load: %s\n", decnumKernels->name);
+    const bool avx2 = decnumAvx2Kernels != nullptr
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+                      && __builtin_cpu_supports("avx2")
+#endif
+        ;
+    EXPECT_EQ(DecNumSimdActive(), avx2 ? 1 : 0);
+    EXPECT_EQ(decnumKernels, avx2 ? decnumAvx2Kernels : &decnumPortableKernels);
+    DecNumForcePortable(1);
+    EXPECT_EQ(DecNumSimdActive(), 0);
+    EXPECT_EQ(decnumKernels, &decnumPortableKernels);
+    DecNumForcePortable(0);
+    EXPECT_EQ(DecNumSimdActive(), avx2 ? 1 : 0);
+}
+
+// The two tables against each other, on random and structured operands,
+// and each division strategy against the column division (which takes
+// any divisor length), for every divisor length from 2 to 1023 with
+// remainders of 0, just above it and just below the divisor.  No oracle is
+// needed here: the two tables and the strategies share no kernel code.
+// Where the portable table is the only one, its strategies are still
+// checked against its column division.
+TEST(KernelTables, AgreeWithEachOther)
+{
+    std::mt19937_64 rng(Seed());
+    const bool two = decnumKernels != &decnumPortableKernels;
+    std::vector<const DecNumKernels *> tables = {decnumKernels};
+    if (two) {
+        tables.push_back(&decnumPortableKernels);
+    }
+    auto both = [](MagFn fn, const std::string &a, const std::string &b) {
+        const DecNum x = Num(a), y = Num(b);
+        DecNum chosen, portable;
+        fn(&x, &y, &chosen);
+        DecNumForcePortable(1);
+        fn(&x, &y, &portable);
+        DecNumForcePortable(0);
+        ASSERT_STREQ(chosen.digits, portable.digits) << a << " and " << b;
+    };
+    for (int n = 1; two && n <= 1023; ++n) {
+        for (int i = 0; i < 2; ++i) {
+            std::string a = i ? Structured(rng, n) : RandomDigits(rng, n);
+            std::string b = Structured(rng, 1 + (int) (rng() % n));
+            if (n <= 1022) {
+                both(DecNumAddMag, a, b);
+            }
+            both(DecNumSubMag, a, b);
+            if (n + (int) b.size() <= 1023) {
+                both(DecNumMulMag, a, b);
+            }
+            DecNum x, y;
+            ASSERT_EQ(DecNumParse(a.c_str(), &x), 0);
+            DecNumForcePortable(1);
+            ASSERT_EQ(DecNumParse(a.c_str(), &y), 0);
+            DecNumForcePortable(0);
+            ASSERT_STREQ(x.digits, y.digits);
+        }
+    }
+    for (int lb = 2; lb <= 1023; ++lb) {
+        const std::string b = lb % 2 ? Structured(rng, lb) : RandomDigits(rng, lb);
+        const std::string q = Structured(rng, 1 + (int) (rng() % (1024 - lb)));
+        const std::string qb = Gmp(q, '*', b);
+        for (const std::string &a : {RandomDigits(rng, 1023), Structured(rng, 1023), qb,
+                                     Gmp(qb, '+', "1"), Gmp(Gmp(qb, '+', b), '-', "1"),
+                                     Gmp(qb, '-', "1")}) {
+            if (a.size() > 1023 || a.size() < b.size()) {
+                continue;
+            }
+            const DecNum x = Num(a), y = Num(b);
+            const std::string want = Quotient(decnumPortableKernels.divColumns, x, y);
+            for (const DecNumKernels *t : tables) {
+                DecNumDivFn *fn = lb <= DECNUM_DIV_WORDS_MAX       ? t->divWords
+                                  : lb <= DECNUM_DIV_REGISTERS_MAX ? t->divRegisters
+                                                                   : t->divColumns;
+                ASSERT_EQ(Quotient(fn, x, y), want) << t->name << ": " << a << " / " << b;
+                ASSERT_EQ(Quotient(t->divColumns, x, y), want) << t->name << ": " << a << " / " << b;
+            }
+        }
+    }
+}
+
+}  // namespace
