@@ -25,7 +25,13 @@
 #                                       or a Tcl of the version asked for;
 #   lib/<multiarch>/tclX.Y, lib/tclX.Y  the version asked for, else 8.6,
 #                                       9.0 and other releases in turn.
-# It takes the first tclConfig.sh whose version fits.
+# It takes the first tclConfig.sh whose version fits.  A build folder then
+# keeps that one: when a later configure's search would find another (a
+# Tcl installed since), it says so, names the option that picks that one,
+# and stays with its own; asking for another Tcl through the settings
+# above, or losing the kept tclConfig.sh, chooses anew, and says so.  The
+# tcl.h used must be of the tclConfig.sh's version: a mix stops the
+# configure step.
 #
 # Results: DuzerorTcl_FOUND; TCL_CONFIG_FILE, the file read; TCL_VERSION
 # (x.y), TCL_MAJOR_VERSION and TCL_MINOR_VERSION; TCL_INCLUDE_PATH (the
@@ -206,6 +212,40 @@ else()
   endforeach()
 endif()
 
+# A build folder keeps the Tcl that its first configure chose: a Tcl
+# installed later, which the search would now find first, does not take
+# its place unnoticed (the binary's name, the tests and the install follow
+# the Tcl).  What was asked for (DUZEROR_TCL_CONFIG_DIR,
+# DUZEROR_TCL_VERSION) is kept with it; asking for something else chooses
+# anew, and so does a kept tclConfig.sh that is gone.
+set(_dz_request "DUZEROR_TCL_CONFIG_DIR=${DUZEROR_TCL_CONFIG_DIR} DUZEROR_TCL_VERSION=${DUZEROR_TCL_VERSION}")
+if(NOT "$CACHE{DUZEROR_TCL_KEPT_CONFIG}" STREQUAL "")
+  set(_dz_kept "Tcl ${DUZEROR_TCL_KEPT_VERSION} from ${DUZEROR_TCL_KEPT_CONFIG}")
+  if(DEFINED TCL_CONFIG_FILE)
+    set(_dz_now "Tcl ${TCLCONF_TCL_VERSION} from ${TCL_CONFIG_FILE}")
+    get_filename_component(_dz_now_dir "${TCL_CONFIG_FILE}" DIRECTORY)
+  else()
+    set(_dz_now "no Tcl")
+  endif()
+  if(DUZEROR_TCL_KEPT_REQUEST STREQUAL _dz_request AND EXISTS "${DUZEROR_TCL_KEPT_CONFIG}")
+    if(NOT "${TCL_CONFIG_FILE}" STREQUAL DUZEROR_TCL_KEPT_CONFIG)
+      message(NOTICE "-- duZeror: this build folder keeps ${_dz_kept}, which its first "
+        "configure chose; the search would now choose ${_dz_now}.  To build for another Tcl, "
+        "name it: -DDUZEROR_TCL_VERSION=<x.y> or -DDUZEROR_TCL_CONFIG_DIR=<folder of its "
+        "tclConfig.sh> (here: -DDUZEROR_TCL_CONFIG_DIR=${_dz_now_dir}), or use a new build folder.")
+      _duzeror_read_tcl_config("${DUZEROR_TCL_KEPT_CONFIG}")
+      set(TCL_CONFIG_FILE "${DUZEROR_TCL_KEPT_CONFIG}")
+    endif()
+  elseif(NOT "${TCL_CONFIG_FILE}" STREQUAL DUZEROR_TCL_KEPT_CONFIG)
+    if(NOT EXISTS "${DUZEROR_TCL_KEPT_CONFIG}")
+      set(_dz_why "${DUZEROR_TCL_KEPT_CONFIG} is gone")
+    else()
+      set(_dz_why "${_dz_request} asks for it")
+    endif()
+    message(NOTICE "-- duZeror: this build folder changes from ${_dz_kept} to ${_dz_now}: ${_dz_why}")
+  endif()
+endif()
+
 unset(TCL_VERSION)
 unset(TCL_MAJOR_VERSION)
 unset(TCL_MINOR_VERSION)
@@ -257,6 +297,38 @@ if(DEFINED TCL_CONFIG_FILE)
     endforeach()
   endif()
 
+  # The binary is compiled for, and named for, the Tcl of the tcl.h it
+  # includes: that must be the tclConfig.sh's, whichever of them was set
+  # by hand.
+  foreach(_dz_inc IN LISTS TCL_INCLUDE_PATH)
+    if(EXISTS "${_dz_inc}/tcl.h")
+      file(STRINGS "${_dz_inc}/tcl.h" _dz_defines
+           REGEX "^#[ \t]*define[ \t]+TCL_(MAJOR|MINOR)_VERSION[ \t]+[0-9]+")
+      unset(_dz_h_MAJOR)
+      unset(_dz_h_MINOR)
+      foreach(_dz_define IN LISTS _dz_defines)
+        if(_dz_define MATCHES "TCL_(MAJOR|MINOR)_VERSION[ \t]+([0-9]+)")
+          if(NOT DEFINED _dz_h_${CMAKE_MATCH_1})
+            set(_dz_h_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+          endif()
+        endif()
+      endforeach()
+      set(_dz_h_version "${_dz_h_MAJOR}.${_dz_h_MINOR}")
+      if(NOT _dz_h_version MATCHES "^[0-9]+\\.[0-9]+$")
+        message(FATAL_ERROR "${_dz_inc}/tcl.h defines no TCL_MAJOR_VERSION and "
+          "TCL_MINOR_VERSION: it is not a Tcl's tcl.h")
+      endif()
+      if(NOT _dz_h_version VERSION_EQUAL TCL_VERSION)
+        message(FATAL_ERROR "${_dz_inc}/tcl.h is Tcl ${_dz_h_version}'s, but "
+          "${TCL_CONFIG_FILE} is Tcl ${TCL_VERSION}'s: the binary would be compiled for the one "
+          "and named and tested for the other.  Give the headers and the tclConfig.sh of one Tcl "
+          "(TCL_INCLUDE_PATH is '$CACHE{TCL_INCLUDE_PATH}', DUZEROR_TCL_CONFIG_DIR "
+          "'${DUZEROR_TCL_CONFIG_DIR}'; empty means found).")
+      endif()
+      break()
+    endif()
+  endforeach()
+
   set(_dz_missing "")
   foreach(_dz_var TCL_INCLUDE_PATH TCL_STUB_LIBRARY TCL_LIBRARY TCL_TCLSH)
     if(${_dz_var} STREQUAL "")
@@ -277,7 +349,7 @@ else()
     set(_dz_what "no tclConfig.sh of Tcl ${DUZEROR_TCL_VERSION} was found (Debian: tcl${DUZEROR_TCL_VERSION}-dev)")
   else()
     string(CONCAT _dz_what "no tclConfig.sh was found: duZeror needs Tcl's development files "
-           "(Debian: tcl-dev, or tcl9.0-dev with -DDUZEROR_TCL_VERSION=9.0)")
+           "(Debian: tcl-dev for Tcl 8.6, or tcl9.0-dev for Tcl 9.0)")
   endif()
   if(_dz_tried)
     string(REPLACE ";" ", " _dz_tried "${_dz_tried}")
@@ -292,6 +364,11 @@ find_package_handle_standard_args(DuzerorTcl
   REQUIRED_VARS TCL_CONFIG_FILE TCL_INCLUDE_PATH TCL_STUB_LIBRARY TCL_LIBRARY TCL_TCLSH
   VERSION_VAR TCL_VERSION
   REASON_FAILURE_MESSAGE "${_dz_reason}")
+if(DuzerorTcl_FOUND)
+  set(DUZEROR_TCL_KEPT_CONFIG "${TCL_CONFIG_FILE}" CACHE INTERNAL "The tclConfig.sh this build folder uses")
+  set(DUZEROR_TCL_KEPT_VERSION "${TCL_VERSION}" CACHE INTERNAL "Its Tcl version")
+  set(DUZEROR_TCL_KEPT_REQUEST "${_dz_request}" CACHE INTERNAL "What was asked for when it was chosen")
+endif()
 
 # duzeror_tcl_list(<out> <item>...): the items as one Tcl list, each item
 # one element however many spaces or braces it holds, for what Tcl reads as
