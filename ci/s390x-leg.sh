@@ -72,9 +72,17 @@ echo "== s390x sysroot: fetching Debian's $suite packages (cache $debs)"
        fail "cannot read the index of Debian $suite's s390x packages at deb.debian.org (apt's" \
             "words above): this machine must reach deb.debian.org over HTTP (behind a proxy," \
             "set http_proxy), or name another release with DUZEROR_S390X_SUITE"; }
-"${apt_s390x[@]}" install -y --download-only "${packages[@]}" \
-  || fail "Debian $suite's s390x packages ${packages[*]} could not be downloaded (apt's words" \
-          "above); s390x-linux-gnu-g++ $gcc_major needs the release it comes from"
+if ! "${apt_s390x[@]}" install -y --download-only "${packages[@]}" 2>&1 | tee "$apt_state/install.log"; then
+  if grep -q '404 *Not Found' "$apt_state/install.log"; then
+    fail "deb.debian.org's index of Debian $suite names s390x packages that its pool does not" \
+         "have (404 Not Found above): the s390x builds of a release's newest updates can reach" \
+         "a mirror after its index does.  Nothing on this machine is wrong: run the leg again" \
+         "later.  (Another release, DUZEROR_S390X_SUITE=<release>, only serves when its C++" \
+         "library is at least as new as that of s390x-linux-gnu-g++ $gcc_major.)"
+  fi
+  fail "Debian $suite's s390x packages ${packages[*]} could not be downloaded (apt's words" \
+       "above): this machine must reach deb.debian.org over HTTP (behind a proxy, set http_proxy)"
+fi
 # The files of exactly the versions apt chose, and only those.
 mapfile -t files < <("${apt_s390x[@]}" -s install "${packages[@]}" |
   awk '/^Inst / && match($0, /\[[a-z0-9]+\]\)/) {
