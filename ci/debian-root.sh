@@ -2,13 +2,14 @@
 # Runs a command in a fresh minimal Debian root with the given packages
 # installed, on a copy of this source tree.
 #
-#   ci/debian-root.sh [--arch <arch>] <suite> [package ...] -- <command> [arg ...]
+#   ci/debian-root.sh [--arch <arch>] [--export <dir>] <suite> [package ...] -- <command> [arg ...]
 #
 # <suite> is a Debian suite such as bookworm (Debian 12) or trixie (Debian
 # 13); <arch> a Debian architecture that this machine runs natively, such as
 # amd64 (the default on an amd64 machine) or i386.  i386 roots run with a
 # 32-bit personality (setarch i686), so that uname and the tools in the root
-# see a 32-bit machine.
+# see a 32-bit machine.  --export mounts the folder <dir> of this machine
+# at /export in the root, for what the command takes in and hands out.
 #
 # Every run starts from a pristine root: a tarball of what debootstrap
 # --variant=minbase made from deb.debian.org, unpacked anew into
@@ -34,15 +35,19 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 [--arch <arch>] <suite> [package ...] -- <command> [arg ...]" >&2
+  echo "usage: $0 [--arch <arch>] [--export <dir>] <suite> [package ...] -- <command> [arg ...]" >&2
   exit 2
 }
 arch=""
-if [ "${1:-}" = "--arch" ]; then
+export_dir=""
+while [ "${1:-}" = "--arch" ] || [ "${1:-}" = "--export" ]; do
   [ $# -ge 2 ] || usage
-  arch=$2
+  case $1 in
+    --arch) arch=$2 ;;
+    --export) export_dir=$(cd "$2" && pwd) ;;
+  esac
   shift 2
-fi
+done
 [ $# -ge 3 ] || usage
 suite=$1
 shift
@@ -176,6 +181,10 @@ mount --bind /dev "$root/dev"
 # Nothing mounted below the root's /dev may reach the host's.
 mount --make-private "$root/dev"
 mount --bind "$debs" "$root/var/cache/apt/archives"
+if [ -n "$export_dir" ]; then
+  mkdir "$root/export"
+  mount --bind "$export_dir" "$root/export"
+fi
 
 # Runs a command in the root, in its own process group and in the
 # background, so that this script can react to a signal while it runs.
