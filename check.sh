@@ -3,18 +3,18 @@
 # the first failure.  What each leg does, what it needs (root, network) and
 # what it keeps between runs: README.md, section Tests.
 #
-#   ./check.sh                 all seven legs
+#   ./check.sh                 all eight legs
 #   ./check.sh --native        the native leg only (no root needed once the
 #                              packages are in)
 #   ./check.sh --leg <leg>...  these legs only: native fresh tcl9 windows
-#                              pre_avx2 i386 s390x
+#                              pre_avx2 i386 s390x debian
 #
 # FUZZ_SECONDS sets the fuzzing time (default 60; 0 leaves the fuzzer out,
 # and the run then does not count as complete).
 set -euo pipefail
 cd "$(dirname "$0")"
 
-all_legs=(native fresh tcl9 windows pre_avx2 i386 s390x)
+all_legs=(native fresh tcl9 windows pre_avx2 i386 s390x debian)
 usage() { echo "usage: $0 [--native | --leg <leg>...]   (legs: ${all_legs[*]})" >&2; exit 2; }
 legs=("${all_legs[@]}")
 case ${1:-} in
@@ -170,6 +170,14 @@ i386_leg() {
 s390x_leg() {
   leg_start "7. s390x (big-endian): cross build, tests under qemu-user"
   "${as_root[@]}" ci/s390x-leg.sh out-s390x
+  leg_end
+}
+
+# 8. The source tarball and the Debian packages, built and installed in
+#    fresh Debian 12 and 13 roots.
+debian_leg() {
+  leg_start "8. Debian packages and the source tarball: Debian 12 and 13 roots"
+  "${as_root[@]}" ci/debian-leg.sh
   leg_end
 }
 

@@ -9,7 +9,7 @@
 #                                      and the bench use
 #   ci/install-deps.sh --leg <leg>...  what these legs of ./check.sh use
 #                                      (native fresh tcl9 windows pre_avx2
-#                                      i386 s390x)
+#                                      i386 s390x debian)
 #   ci/install-deps.sh --build         only what building the package needs
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,8 +40,11 @@ declare -A leg_packages=(
   [pre_avx2]="${build_packages[*]} ${test_packages[*]} qemu-user"
   # The cross compiler, qemu-s390x, the archive's keys for the s390x packages.
   [s390x]="cmake make g++-s390x-linux-gnu qemu-user debian-archive-keyring"
+  # ./configure and make dist here (the tarball from git's files), the
+  # roots for the rest.
+  [debian]="${build_packages[*]} git debootstrap debian-archive-keyring"
 )
-all_legs=(native fresh tcl9 windows pre_avx2 i386 s390x)
+all_legs=(native fresh tcl9 windows pre_avx2 i386 s390x debian)
 
 usage() { echo "usage: $0 [--build | --leg <leg>...]   (legs: ${all_legs[*]})" >&2; exit 2; }
 legs=()
