@@ -11,22 +11,8 @@
 
 namespace {
 
+/* Zero in normal form is the single digit "0". */
 inline bool IsZero(const DecNum *n) { return n->digits[0] == '0'; }
-
-inline void SetOne(DecNum *r)
-{
-    r->digits[0] = '1';
-    r->digits[1] = '\0';
-    r->len = 1;
-}
-
-inline void SetZero(DecNum *r)
-{
-    r->digits[0] = '0';
-    r->digits[1] = '\0';
-    r->len = 1;
-    r->negative = 0;
-}
 
 } // namespace
 
@@ -79,26 +65,18 @@ const char *ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a,
             return ZorbeStepError(interp, ZORBE_CODE_RESULT,
                     "Result too long in expression '%O %O %O'", objv);
         }
-        if (IsZero(a) || IsZero(b)) {
-            SetZero(&r);
-        } else {
-            DecNumMulMag(a, b, &r);
-            r.negative = (a->negative != 0) != (b->negative != 0);
-        }
+        /* A zero factor gives zero, whose sign the rendering drops. */
+        DecNumMulMag(a, b, &r);
+        r.negative = (a->negative != 0) != (b->negative != 0);
         break;
     default: { /* ZORBE_DIV */
         if (IsZero(b)) {
             return ZorbeStepError(interp, ZORBE_CODE_DIVZERO,
                     "Division by in expression '%O %O %O'", objv);
         }
-        int c = DecNumCompareMag(a, b);
-        if (c == 0) {
-            SetOne(&r);
-        } else if (c < 0) {
-            SetZero(&r);
-        } else {
-            DecNumDivMag(a, b, &r);
-        }
+        /* Truncated: a smaller dividend gives zero, whose sign the
+         * rendering drops. */
+        DecNumDivMag(a, b, &r);
         r.negative = (a->negative != 0) != (b->negative != 0);
         break;
     }

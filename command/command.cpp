@@ -5,14 +5,9 @@
  */
 
 #include "command/command.h"
+#include "decnum/platform.h"
 
 #include <string.h>
-
-#if defined(__GNUC__)
-#define DUZEROR_ALWAYS_INLINE __attribute__((always_inline))
-#else
-#define DUZEROR_ALWAYS_INLINE
-#endif
 
 namespace {
 
