@@ -147,4 +147,23 @@ const char *ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a,
  */
 int ZorbeEvalExpr(Tcl_Interp *interp, Tcl_Obj *expr);
 
+/*
+ * The ways a running command can be told to stop, as bits: limits
+ * (interp limit, from Tcl 8.5 on) and cancellation (interp cancel and
+ * Tcl_CancelEval, from Tcl 8.6 on).  ZorbeInterruptsOf gives those that
+ * Tcl major.minor provides.
+ */
+#define ZORBE_INTERRUPT_LIMITS 1
+#define ZORBE_INTERRUPT_CANCEL 2
+int ZorbeInterruptsOf(int major, int minor);
+
+/*
+ * Runs the interpreter's pending asynchronous handlers and checks its
+ * cancel flag and its limits, as far as the running Tcl has them.  Returns
+ * true when the command must stop, with Tcl's own message and errorCode
+ * set; false otherwise.  May run scripts (limit handlers), which may
+ * change the internal representation of any object they can reach.
+ */
+bool ZorbeInterrupted(Tcl_Interp *interp);
+
 #endif /* DUZEROR_COMMAND_H */

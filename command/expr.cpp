@@ -38,6 +38,7 @@
  */
 
 #include "command/command.h"
+#include "decnum/platform.h"
 
 #include <string.h>
 
@@ -143,6 +144,48 @@ private:
  */
 const Tcl_Size kLone = -1;
 
+/*
+ * The interpreter is asked whether to stop (ZorbeInterrupted) after
+ * kCheckElements elements or kCheckSteps operations, whichever come
+ * first.  A check costs some 20 ns: 1024 elements without an operation
+ * take several microseconds, and 64 operations of one-digit values as
+ * long, so a check is a fraction of a per cent of the work.  64
+ * operations on the longest values take some 300 microseconds, so that
+ * Tcl's default time limit granularity, which reads the clock at every
+ * tenth check, still keeps a deadline within a few milliseconds.
+ */
+const Tcl_Size kCheckElements = 1024;
+const int kCheckSteps = 64;
+
+/*
+ * The work left before the next check: the elements before index end, and
+ * steps operations.  The last operation allowed ends the stretch after the
+ * element that ran it.
+ */
+struct Stretch {
+    Tcl_Size end;
+    int steps;
+};
+
+/*
+ * Asks the interpreter whether to stop: NULL if so, with its message set,
+ * else the elements of expr, fetched again because a limit handler may
+ * have shimmered it (its value stays the same).  The evaluator holds a
+ * reference of its own to every element it still needs.  Kept apart from
+ * the evaluator, so that the evaluator's state never leaves its frame and
+ * stays in registers around the calls of its loop.
+ */
+DUZEROR_NOINLINE Tcl_Obj **MayGoOn(Tcl_Interp *interp, Tcl_Obj *expr)
+{
+    Tcl_Size n;
+    Tcl_Obj **elems;
+    if (ZorbeInterrupted(interp)
+            || Tcl_ListObjGetElements(interp, expr, &n, &elems) != TCL_OK) {
+        return NULL;
+    }
+    return elems;
+}
+
 class Evaluator {
 public:
     /*
@@ -152,7 +195,8 @@ public:
      * that Run tells only whether the list is well formed.
      */
     Evaluator(Tcl_Interp *interp, Tcl_Obj *expr, Tcl_Size n, bool shapeOnly)
-        : interp_(interp), expr_(expr), shapeOnly_(shapeOnly), failedStep_(NULL),
+        : interp_(interp), expr_(expr), shapeOnly_(shapeOnly),
+          interrupted_(false), failedStep_(NULL),
           values_(n + 1), ops_(n + 1), groups_(n + 1) {}
 
     ~Evaluator()
@@ -160,41 +204,40 @@ public:
         while (values_.Size() > 0) {
             Tcl_DecrRefCount(values_.Pop());
         }
+        while (ops_.Size() > 0) {
+            Tcl_Obj *op = ops_.Pop();
+            if (op != NULL) {
+                Tcl_DecrRefCount(op);
+            }
+        }
     }
 
     /*
      * Evaluates the elements; true with the answer as the result (left
      * alone with shapeOnly).
      */
-    bool Run(Tcl_Size n, Tcl_Obj *const *elems)
+    bool Run(Tcl_Size n, Tcl_Obj **elems)
     {
         Open();
-        for (Tcl_Size i = 0; i < n; ++i) {
-            int level = kLevelNone;
-            switch (Classify(elems[i], &level)) {
-            case KIND_OPEN:
-                Open();
-                break;
-            case KIND_CLOSE:
-                /* The list's own group must stay open until its end. */
-                if (groups_.Size() == 1 || !Close(&level)) {
+        Stretch stretch = {0, kCheckSteps};
+        for (Tcl_Size i = 0; i < n;) {
+            if (i > 0) {
+                elems = MayGoOn(interp_, expr_);
+                if (elems == NULL) {
+                    interrupted_ = true;
                     return false;
                 }
-                if (!Add(level)) {
+            }
+            stretch.end = (n - i > kCheckElements) ? i + kCheckElements : n;
+            stretch.steps = kCheckSteps;
+            for (; i < stretch.end; ++i) {
+                if (!Read(elems[i], &stretch)) {
                     return false;
                 }
-                break;
-            default:            /* an operator, or a value (kLevelNone) */
-                Tcl_IncrRefCount(elems[i]);
-                values_.Push(elems[i]);
-                if (!Add(level)) {
-                    return false;
-                }
-                break;
             }
         }
         int level;
-        if (groups_.Size() != 1 || !Close(&level)) {
+        if (groups_.Size() != 1 || !Close(&level, &stretch)) {
             return false;
         }
         /* The answer is a list of one element, quoted as a list quotes it. */
@@ -209,7 +252,31 @@ public:
     /* The errorCode of the operation that failed, or NULL if none did. */
     const char *FailedStep() const { return failedStep_; }
 
+    /* Whether the interpreter stopped the pass, with its own message set. */
+    bool Interrupted() const { return interrupted_; }
+
 private:
+    /* Takes the next element of the list. */
+    bool Read(Tcl_Obj *elem, Stretch *stretch)
+    {
+        int level = kLevelNone;
+        switch (Classify(elem, &level)) {
+        case KIND_OPEN:
+            Open();
+            return true;
+        case KIND_CLOSE:
+            /* The list's own group must stay open until its end. */
+            if (groups_.Size() == 1 || !Close(&level, stretch)) {
+                return false;
+            }
+            return Add(level, stretch);
+        default:                /* an operator, or a value (kLevelNone) */
+            Tcl_IncrRefCount(elem);
+            values_.Push(elem);
+            return Add(level, stretch);
+        }
+    }
+
     void Open()
     {
         groups_.Push(0);
@@ -220,7 +287,7 @@ private:
      * Ends the innermost group.  Its one item is left on top of the value
      * stack; *level is its operator level, or kLevelNone for a value.
      */
-    bool Close(int *level)
+    bool Close(int *level, Stretch *stretch)
     {
         Tcl_Size seen = groups_.Pop();
         if (seen == kLone) {
@@ -232,7 +299,7 @@ private:
             return false;       /* empty, or ends with an operator */
         }
         while (ops_.Top() != NULL) {
-            if (!Apply(ops_.Pop())) {
+            if (!Apply(ops_.Pop(), stretch)) {
                 return false;
             }
         }
@@ -245,7 +312,7 @@ private:
      * Adds the item on top of the value stack to the innermost group: a
      * value when level is kLevelNone, else an operator of that level.
      */
-    bool Add(int level)
+    bool Add(int level, Stretch *stretch)
     {
         Tcl_Size &seen = groups_.Top();
         if (seen == 0) {
@@ -263,14 +330,10 @@ private:
         if (level == kLevelNone) {
             return true;
         }
-        /*
-         * Operators are always elements of the argument, which holds them
-         * while they wait on the operator stack.
-         */
+        /* The operator moves to the operator stack with its reference. */
         Tcl_Obj *op = values_.Pop();
-        Tcl_DecrRefCount(op);
         while (ops_.Top() != NULL && LevelOf(ops_.Top()) <= level) {
-            if (!Apply(ops_.Pop())) {
+            if (!Apply(ops_.Pop(), stretch)) {
                 return false;
             }
         }
@@ -278,14 +341,21 @@ private:
         return true;
     }
 
-    /* Replaces the top two values by value1 op value2. */
-    bool Apply(Tcl_Obj *op)
+    /*
+     * Replaces the top two values by value1 op value2; takes over the
+     * reference to op.
+     */
+    bool Apply(Tcl_Obj *op, Stretch *stretch)
     {
         Tcl_Obj *right = values_.Pop();
         Tcl_Obj *left = values_.Top();
         if (shapeOnly_) {
             Tcl_DecrRefCount(right);
+            Tcl_DecrRefCount(op);
             return true;
+        }
+        if (--stretch->steps == 0) {
+            stretch->end = 0;
         }
         /*
          * The previous step's result may still be the interpreter's result
@@ -298,6 +368,7 @@ private:
         const char *opText = Tcl_GetStringFromObj(op, &opLen);
         failedStep_ = ZorbeStep(interp_, ZorbeOperatorIndex(opText, opLen), argv);
         Tcl_DecrRefCount(right);
+        Tcl_DecrRefCount(op);
         if (failedStep_ != NULL) {
             return false;
         }
@@ -311,9 +382,11 @@ private:
     Tcl_Interp *interp_;
     Tcl_Obj *expr_;
     bool shapeOnly_;
+    bool interrupted_;
     const char *failedStep_;
     Stack<Tcl_Obj *, 16> values_;   /* each holds a reference */
-    Stack<Tcl_Obj *, 16> ops_;      /* pending operators; NULL opens a group */
+    Stack<Tcl_Obj *, 16> ops_;      /* pending operators, each holding a
+                                     * reference; NULL opens a group */
     Stack<Tcl_Size, 8> groups_;
 };
 
@@ -333,25 +406,31 @@ int ZorbeEvalExpr(Tcl_Interp *interp, Tcl_Obj *expr)
      */
     Tcl_IncrRefCount(expr);
     bool ok;
+    bool interrupted;
     const char *failedStep;
     {
         Evaluator evaluator(interp, expr, n, false);
         ok = evaluator.Run(n, elems);
+        interrupted = evaluator.Interrupted();
         failedStep = evaluator.FailedStep();
     }
     /*
      * An operation that failed stopped the pass, perhaps before the rest
      * of the list was read: its code stands only if the whole list is
-     * well formed.
+     * well formed.  (The element array is fetched again: the pass may have
+     * run limit handlers.)
      */
     const char *code = ZORBE_CODE_EXPR;
-    if (!ok && failedStep != NULL) {
+    if (!ok && !interrupted && failedStep != NULL
+            && Tcl_ListObjGetElements(NULL, expr, &n, &elems) == TCL_OK) {
         Evaluator shape(interp, expr, n, true);
         if (shape.Run(n, elems)) {
             code = failedStep;
         }
+        interrupted = shape.Interrupted();
     }
-    if (!ok) {
+    /* A limit or a cancel keeps Tcl's own message and errorCode. */
+    if (!ok && !interrupted) {
         ZorbeSetErrorCode(interp, code, "Syntax error in expression '%O'", expr);
     }
     Tcl_DecrRefCount(expr);
