@@ -12,6 +12,9 @@ typedef int Tcl_Size;   // Tcl 8 headers before 8.7
 
 extern "C" int Duzeror_Init(Tcl_Interp *interp);
 extern "C" int Duzeror_SafeInit(Tcl_Interp *interp);
+// The stub table the package calls through (the test itself calls Tcl
+// directly).
+extern "C" const TclStubs *tclStubsPtr;
 
 namespace {
 
@@ -176,6 +179,75 @@ TEST_F(Embedded, RunsOnTheTclOfItsHeaders)
     EXPECT_EQ(Eval("info tclversion"), TCL_VERSION);
     EXPECT_EQ(Eval("zorbe [string repeat 9 40] * -[string repeat 9 40]"),
               Eval("expr {[string repeat 9 40] * -[string repeat 9 40]}"));
+}
+
+// A long expression asks the interpreter whether to stop only through the
+// stub entries that the Tcl behind the stub table has: limits from 8.5 on,
+// cancellation from 8.6 on.  A copy of the table that tells an older
+// version, with those entries replaced by counters, shows which are
+// reached.  (Built against Tcl 9's headers the package serves Tcl 9 only
+// and asks no version.)
+namespace stubs {
+
+const TclStubs *real;
+int major;
+int minor;
+int limitCalls;
+int cancelCalls;
+int asyncCalls;
+
+void GetVersion(int *ma, int *mi, int *patch, int *type)
+{
+    real->tcl_GetVersion(ma, mi, patch, type);
+    *ma = major;
+    *mi = minor;
+}
+int LimitReady(Tcl_Interp *interp) { ++limitCalls; return real->tcl_LimitReady(interp); }
+int LimitCheck(Tcl_Interp *interp) { ++limitCalls; return real->tcl_LimitCheck(interp); }
+int Canceled(Tcl_Interp *interp, int flags) { ++cancelCalls; return real->tcl_Canceled(interp, flags); }
+int AsyncReady(void) { ++asyncCalls; return real->tcl_AsyncReady(); }
+int AsyncInvoke(Tcl_Interp *interp, int code) { ++asyncCalls; return real->tcl_AsyncInvoke(interp, code); }
+
+}  // namespace stubs
+
+TEST_F(Embedded, InterruptChecksUseOnlyTheRunningTclsEntries)
+{
+    ASSERT_EQ(Duzeror_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
+    // 30,001 elements: a few dozen checks.
+    Eval("set e [list 7 {*}[lrepeat 10000 * 3 / 3]]");
+    stubs::real = tclStubsPtr;
+    TclStubs fake = *tclStubsPtr;
+    fake.tcl_GetVersion = stubs::GetVersion;
+    fake.tcl_LimitReady = stubs::LimitReady;
+    fake.tcl_LimitCheck = stubs::LimitCheck;
+    fake.tcl_Canceled = stubs::Canceled;
+    fake.tcl_AsyncReady = stubs::AsyncReady;
+    fake.tcl_AsyncInvoke = stubs::AsyncInvoke;
+    struct Case {
+        int major, minor;
+        bool limits, cancel;
+    } cases[] = {
+#if TCL_MAJOR_VERSION < 9
+        {8, 2, false, false},
+        {8, 4, false, false},
+        {8, 5, true, false},
+        {8, 6, true, true},
+#endif
+        {TCL_MAJOR_VERSION, TCL_MINOR_VERSION, true, true},
+    };
+    for (const Case &c : cases) {
+        stubs::major = c.major;
+        stubs::minor = c.minor;
+        stubs::limitCalls = stubs::cancelCalls = stubs::asyncCalls = 0;
+        tclStubsPtr = &fake;
+        int rc = Tcl_Eval(interp, "zorbe $e");
+        tclStubsPtr = stubs::real;
+        EXPECT_EQ(rc, TCL_OK) << Tcl_GetStringResult(interp);
+        EXPECT_STREQ(Tcl_GetStringResult(interp), "7");
+        EXPECT_EQ(stubs::limitCalls > 0, c.limits) << c.major << "." << c.minor;
+        EXPECT_EQ(stubs::cancelCalls > 0, c.cancel) << c.major << "." << c.minor;
+        EXPECT_EQ(stubs::asyncCalls > 0, c.cancel) << c.major << "." << c.minor;
+    }
 }
 
 TEST_F(Embedded, NullInterpreter)
