@@ -14,29 +14,60 @@
 
 #include <assert.h>
 #include <stdint.h>
+#include <string.h>
 
 using namespace decnum_record;
 
 namespace {
 
+/* The two ASCII digits of each number below 100, for a quotient step. */
+struct DigitPairs {
+    char text[200];
+};
+
+constexpr DigitPairs MakePairs()
+{
+    DigitPairs p{};
+    for (int q = 0; q < 100; ++q) {
+        p.text[2 * q] = (char) ('0' + q / 10);
+        p.text[2 * q + 1] = (char) ('0' + q % 10);
+    }
+    return p;
+}
+
+constexpr DigitPairs kPairs = MakePairs();
+
 /*
- * Short division by a one-digit divisor d: the remainder is a single
- * digit, each dividend digit brought down makes it at most two, and the
- * quotient digit is their quotient by d, taken as a multiplication by a
- * reciprocal (exact: with M = ceil(2^32 / d), t M / 2^32 exceeds t / d by
- * less than t / 2^32, far below the 1 / d by which t / d falls short of
- * the next integer).  Writes all la quotient digits.
+ * Short division by a one-digit divisor d, two dividend digits a step:
+ * the remainder r is below d, so t = 100 r + the next two digits is below
+ * 100 d <= 900 + 99, and its quotient by d, below 100, is two quotient
+ * digits.  Both come from one product p = t M with M = ceil(2^32 / d):
+ * t M / 2^32 exceeds t / d by less than t / 2^32, far below the 1 / d by
+ * which t / d falls short of the next integer, so the quotient is
+ * p / 2^32; and the fraction, p mod 2^32, is 2^32 r / d plus less than
+ * t, so times 100 d it gives 100 r exactly (the excess, below
+ * 100 d t / 2^32, is less than 1).  The chain from step to step is then
+ * one addition and two multiplications, and the quotient's digits are
+ * off it.  An odd first digit goes alone.  Writes all la quotient digits.
  */
 void DivByDigit(const char *a, int la, const char *b, char *quot)
 {
     const uint32_t d = (uint32_t) (b[0] - '0');
     const uint64_t inv = ((1ull << 32) + d - 1) / d;
-    uint32_t r = 0;
-    for (int i = 0; i < la; ++i) {
-        const uint32_t t = r * 10 + (uint32_t) (a[i] - '0');
-        const uint32_t q = (uint32_t) ((t * inv) >> 32);
-        r = t - q * d;
-        quot[i] = (char) ('0' + q);
+    const uint64_t scale = 100 * (uint64_t) d;
+    uint64_t r100 = 0;                  /* 100 times the remainder */
+    int i = 0;
+    if (la & 1) {
+        const uint64_t p = (uint64_t) (a[0] - '0') * inv;
+        quot[0] = (char) ('0' + (p >> 32));
+        r100 = ((uint32_t) p * scale) >> 32;
+        i = 1;
+    }
+    for (; i < la; i += 2) {
+        const uint64_t t = r100 + (uint64_t) (10 * a[i] + a[i + 1] - 11 * '0');
+        const uint64_t p = t * inv;
+        memcpy(quot + i, kPairs.text + 2 * (p >> 32), 2);
+        r100 = ((uint32_t) p * scale) >> 32;
     }
 }
 

@@ -360,4 +360,33 @@ TEST_P(Division, ColumnDivisionEveryDigitPair)
     }
 }
 
+// One-digit divisors, whose short division takes two dividend digits a
+// step (an odd first one alone): every divisor, dividends of every length
+// up to 40 and at the block edges, odd and even, random, all nines, a
+// power of ten, and multiples of the divisor and their neighbours (the
+// remainders 0, 1 and d - 1 at every step).
+TEST_P(Division, OneDigitDivisors)
+{
+    std::mt19937_64 rng(Seed());
+    std::vector<int> lengths;
+    for (int n = 1; n <= 40; ++n) {
+        lengths.push_back(n);
+    }
+    lengths.insert(lengths.end(), std::begin(kEdges), std::end(kEdges));
+    for (int d = 1; d <= 9; ++d) {
+        const std::string b(1, (char) ('0' + d));
+        for (int n : lengths) {
+            const std::string q = RandomDigits(rng, n);
+            for (const std::string &a : {RandomDigits(rng, n), Nines(n), Structured(rng, n),
+                                         "1" + std::string(n - 1, '0'), Gmp(q, '*', b),
+                                         Gmp(Gmp(q, '*', b), '+', "1"),
+                                         Gmp(Gmp(q, '*', b), '-', "1")}) {
+                if (a.size() <= 1023) {
+                    CheckOp(DecNumDivMag, '/', a, b);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
