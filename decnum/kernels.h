@@ -71,6 +71,15 @@ typedef void DecNumMulColumnsFn(const uint8_t *x, int lx, const uint8_t *y, int 
 typedef void DecNumCarryColumnsFn(uint16_t *col, int lp, char *end);
 
 /*
+ * MulShort: the product of the lx ASCII digits at x by the ly ASCII digits
+ * at y, 1 <= ly <= DECNUM_MUL_SHORT_MAX, ly <= lx, lx + ly <= 1023: its
+ * lx + ly digits, most significant first (the first may be a zero),
+ * written to end - (lx + ly) to end - 1, ASCII.  Up to 32 bytes before
+ * end - (lx + ly) may be written too: scratch.
+ */
+typedef void DecNumMulShortFn(const char *x, int lx, const char *y, int ly, char *end);
+
+/*
  * ToValues: the n ASCII digits at d as digit values, least significant
  * first (v[0] is the last digit), for MulColumns.
  */
@@ -102,6 +111,7 @@ typedef struct DecNumKernels {
     DecNumSubBlocksFn *subBlocks;
     DecNumMulColumnsFn *mulColumns;
     DecNumCarryColumnsFn *carryColumns;
+    DecNumMulShortFn *mulShort;
     DecNumToValuesFn *toValues;
     DecNumDivFn *divWords;
     DecNumDivFn *divRegisters;
@@ -132,6 +142,7 @@ DecNumCopyDigitsFn DecNumCopyDigitsPortable;
 DecNumAddColumnsFn DecNumAddColumnsPortable;
 DecNumSubBlocksFn DecNumSubBlocksPortable;
 DecNumMulColumnsFn DecNumMulColumnsPortable;
+DecNumMulShortFn DecNumMulShortPortable;
 DecNumToValuesFn DecNumToValuesPortable;
 DecNumDivFn DecNumDivWords;             /* scalar words: one version for both */
 DecNumDivFn DecNumDivColumnsPortable;
@@ -140,6 +151,7 @@ DecNumCopyDigitsFn DecNumCopyDigitsAvx2;
 DecNumAddColumnsFn DecNumAddColumnsAvx2;
 DecNumSubBlocksFn DecNumSubBlocksAvx2;
 DecNumMulColumnsFn DecNumMulColumnsAvx2;
+DecNumMulShortFn DecNumMulShortAvx2;
 DecNumToValuesFn DecNumToValuesAvx2;
 DecNumDivFn DecNumDivRegistersAvx2;
 DecNumDivFn DecNumDivColumnsAvx2;
@@ -155,6 +167,7 @@ inline constexpr DecNumKernels decnumPortableKernels = {
     DecNumSubBlocksPortable,
     DecNumMulColumnsPortable,
     DecNumCarryColumnsPortable,
+    DecNumMulShortPortable,
     DecNumToValuesPortable,
     DecNumDivWords,
     DecNumDivColumnsPortable,   /* no register version without vectors */

@@ -1,10 +1,12 @@
 /*
  * mul.cpp --
  *
- *	Product of DecNum magnitudes: a one-digit multiplier as one row of
- *	the school method in line; longer ones as the table's column sums
- *	(mulColumns, decnum/kernels/mul_columns.cpp) of the operands' digit
- *	values (toValues), then one carry pass (carryColumns).
+ *	Product of DecNum magnitudes: a short multiplier by a long operand in
+ *	one pass of the table's mulShort (decnum/kernels/mul_short.cpp); a
+ *	one-digit multiplier by a short operand as one row of the school
+ *	method in line; everything else as the table's column sums
+ *	(mulColumns, mul_columns.cpp) of the operands' digit values
+ *	(toValues), then one carry pass (carryColumns).
  */
 
 #include "decnum/decnum.h"
@@ -38,9 +40,21 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     const int lx = x->len;
     const int ly = y->len;
     const int lp = lx + ly;
+    if (ly <= DECNUM_MUL_SHORT_MAX && lx >= DECNUM_MUL_SHORT_FROM) {
+        /* A short multiplier by a long operand: one pass of the table's
+         * mulShort, the lp digits ending at the end of buf, with room for
+         * its scratch in front. */
+        char buf[32 + kCap];
+        DECNUM_KERNEL(mulShort)(x->digits, lx, y->digits, ly, buf + sizeof buf);
+        const char *p = buf + sizeof buf - lp;
+        int n = lp;
+        SkipZeros(&p, &n);
+        Store(out, p, n);
+        return;
+    }
     if (ly == 1) {
-        /* A one-digit multiplier: one row of the school method, right to
-         * left with a carry, and no columns to set up. */
+        /* A one-digit multiplier by a short operand: one row of the school
+         * method, right to left with a carry, and no columns to set up. */
         const uint32_t d = (uint32_t) (y->digits[0] - '0');
         char row[kCap + 1];
         uint32_t carry = 0;

@@ -52,6 +52,16 @@
  * costs more than it saves. */
 #define DECNUM_TO_VALUES_MIN 32
 
+/* Multipliers of up to DECNUM_MUL_SHORT_MAX digits, by a multiplicand of
+ * DECNUM_MUL_SHORT_FROM digits or more, go through the table's mulShort,
+ * one pass over the multiplicand; a shorter multiplicand by one digit
+ * takes one row of the school method in line, and every other product
+ * the column sums and one carry pass.  Measured: the short cells
+ * (bench/core_vs_gmp, the one-digit cells of bench/bench.tcl) on both
+ * sides of each. */
+#define DECNUM_MUL_SHORT_MAX 16
+#define DECNUM_MUL_SHORT_FROM 32
+
 /* Products of up to this many columns make their carries with the
  * portable four chains in line; longer ones with the table's
  * carryColumns.  Measured: over a few columns the four chains finish

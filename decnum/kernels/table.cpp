@@ -27,6 +27,7 @@ const DecNumKernels avx2Kernels = {
     DecNumSubBlocksAvx2,
     DecNumMulColumnsAvx2,
     DecNumCarryColumnsAvx2,
+    DecNumMulShortAvx2,
     DecNumToValuesAvx2,
     DecNumDivWords,
     DecNumDivRegistersAvx2,

@@ -80,4 +80,32 @@ TEST_P(Product, ProductsWhoseCarriesRunThrough)
     }
 }
 
+// Short multipliers (1 to DECNUM_MUL_SHORT_MAX digits, one pass of the
+// table's mulShort from DECNUM_MUL_SHORT_FROM multiplicand digits on) by
+// multiplicands whose lengths cross every block edge: random digits, all
+// nines (the largest columns), and ceil(10^n / y), whose product 10^n + r
+// carries from the lowest columns through every edge to the top.
+TEST_P(Product, ShortMultipliersAtBlockEdges)
+{
+    std::mt19937_64 rng(Seed());
+    for (int m = 1; m <= DECNUM_MUL_SHORT_MAX + 1; ++m) {
+        for (const std::string &y : {RandomDigits(rng, m), Nines(m), std::string(m, '7'),
+                                     "1" + std::string(m - 1, '0')}) {
+            for (int n : kEdges) {
+                if (n < m || n + m > 1023) continue;
+                CheckOp(DecNumMulMag, '*', RandomDigits(rng, n), y);
+                CheckOp(DecNumMulMag, '*', Nines(n), y);
+                CheckOp(DecNumMulMag, '*', y, Structured(rng, n));
+                const std::string x = Gmp(Gmp(Nines(n), '/', y), '+', "1");
+                if (x.size() + y.size() <= 1023) {
+                    CheckOp(DecNumMulMag, '*', x, y);
+                }
+            }
+            for (int n = DECNUM_MUL_SHORT_FROM - 2; n <= DECNUM_MUL_SHORT_FROM + 1; ++n) {
+                CheckOp(DecNumMulMag, '*', RandomDigits(rng, n), y);
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -92,4 +92,40 @@ TEST(KernelTables, AgreeWithEachOther)
     }
 }
 
+// The short-multiplier kernels of both tables against each other and
+// against the column sums and carry pass of the portable table, on every
+// multiplicand length the kernels take (shorter ones too, which the
+// selector sends elsewhere): the lx + ly digits, and nothing written
+// after them or more than 32 bytes before them.
+TEST(KernelTables, ShortMultipliersAgree)
+{
+    std::mt19937_64 rng(Seed());
+    std::vector<const DecNumKernels *> tables = {&decnumPortableKernels};
+    if (decnumKernels != &decnumPortableKernels) {
+        tables.push_back(decnumKernels);
+    }
+    for (int ly = 1; ly <= DECNUM_MUL_SHORT_MAX; ++ly) {
+        for (int lx = ly; lx + ly <= 1023; ++lx) {
+            const std::string x = lx % 3 ? RandomDigits(rng, lx) : Structured(rng, lx);
+            const std::string y = ly % 2 ? RandomDigits(rng, ly) : Structured(rng, ly);
+            std::string want = Gmp(x, '*', y);
+            want = std::string((size_t) (lx + ly) - want.size(), '0') + want;
+            for (const DecNumKernels *t : tables) {
+                char buf[64 + 1023 + 64];
+                std::memset(buf, 'z', sizeof buf);
+                char *const end = buf + 64 + lx + ly;
+                t->mulShort(x.c_str(), lx, y.c_str(), ly, end);
+                ASSERT_EQ(std::string(end - lx - ly, end), want)
+                    << t->name << ": " << x << " * " << y;
+                for (const char *p = end; p < buf + sizeof buf; ++p) {
+                    ASSERT_EQ(*p, 'z') << t->name << ": written after the product";
+                }
+                for (const char *p = buf; p < end - lx - ly - 32; ++p) {
+                    ASSERT_EQ(*p, 'z') << t->name << ": written before the scratch";
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
