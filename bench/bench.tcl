@@ -8,18 +8,19 @@
 # counted character by character.  The cost of the bare loop (making the
 # operands and using a result) is measured on its own and subtracted.
 #
-#   tclsh bench/bench.tcl ?-rounds N? ?-budget ms? ?-nobignum 1? ?-data file?
+#   tclsh bench/bench.tcl ?-rounds N? ?-budget ms? ?-nobignum 1? ?-data file? ?-cells 0?
 #
+# -cells 0 leaves the table of cells out and runs the loops alone.
 # -data writes one line "operator digits expr/zorbe" per cell of the
 # picture's series.  The package is found through TCLLIBPATH (the build
 # folder) or auto_path.  Runs on Tcl 8.6 and Tcl 9.
 
 package require duZeror
 
-array set opt {-rounds 7 -budget 40 -nobignum 0 -data {}}
+array set opt {-rounds 7 -budget 40 -nobignum 0 -data {} -cells 1}
 foreach {k v} $argv {
     if {![info exists opt($k)]} {
-        puts stderr "usage: tclsh bench.tcl ?-rounds N? ?-budget ms? ?-nobignum 1? ?-data file?"
+        puts stderr "usage: tclsh bench.tcl ?-rounds N? ?-budget ms? ?-nobignum 1? ?-data file? ?-cells 0?"
         exit 2
     }
     set opt($k) $v
@@ -164,7 +165,7 @@ puts [format "%-4s %-12s %12s %12s %12s %10s %8s" op digits "zorbe us" "expr us"
         "bignum us" expr/zorbe goal]
 set misses 0
 set data {}
-foreach {label op la lb goal series} $cells {
+foreach {label op la lb goal series} [expr {$opt(-cells) ? $cells : {}}] {
     set as {}
     set bs {}
     for {set k 0} {$k < 16} {incr k} {
@@ -200,8 +201,85 @@ foreach {label op la lb goal series} $cells {
             [expr {$haveBignum ? [format %.3f $t(bignum)] : "-"}] \
             $ratio [expr {$goal > 0 ? ">= $goal" : ""}] $mark]
 }
-set ncells [expr {[llength $cells] / 6}]
+set ncells [expr {$opt(-cells) ? [llength $cells] / 6 : 0}]
 puts "Tcl [info patchlevel] on $tcl_platform(machine), $ncells cells, $misses below goal"
+
+# Loops as a program writes them, each run through zorbe and through expr
+# in the same code: expr keeps its values in binary from one step to the
+# next and makes no string until the end, zorbe works on the strings.  The
+# two answers must agree.  Each loop is timed as a whole, the two engines
+# in turn, round after round; medians.  Goal: expr/zorbe at least 1.2
+# under Tcl 8, at least 1.0 under Tcl 9.
+set loopGoal [expr {[package vsatisfies [info patchlevel] 9-] ? 1.0 : 1.2}]
+set amounts {}
+for {set k 0} {$k < 20000} {incr k} {
+    lappend amounts [digits [expr {1 + int(rand() * 30)}]]
+}
+set amounts [join $amounts \n]
+set start [digits 1000]
+# label, then the loop's body; CALC a op b CLAC is the one arithmetic step.
+set loops {
+    "450!" {
+        set f 1
+        for {set i 2} {$i <= 450} {incr i} {
+            set f [CALC $f * $i CLAC]
+        }
+        set f
+    }
+    "Fibonacci to 1000 digits" {
+        set a 0
+        set b 1
+        for {set i 1} {$i < 4781} {incr i} {
+            set c [CALC $a + $b CLAC]
+            set a $b
+            set b $c
+        }
+        set b
+    }
+    "sum of 20000 amounts as text" {
+        set s 0
+        foreach x [split $amounts \n] {
+            set s [CALC $s + $x CLAC]
+        }
+        set s
+    }
+    "1000 digits / 997 until 0" {
+        set v [string trimleft " $start"]
+        set n 0
+        while {[CALC $v > 0 CLAC]} {
+            set v [CALC $v / 997 CLAC]
+            incr n
+        }
+        set n
+    }
+}
+puts ""
+puts [format "%-30s %12s %12s %10s %8s" loop "zorbe us" "expr us" expr/zorbe goal]
+set loopMisses 0
+set nloop 0
+foreach {label body} $loops {
+    incr nloop
+    foreach {engine map} {zorbe {"CALC " "zorbe " " CLAC" ""} expr {"CALC " "expr \{" " CLAC" "\}"}} {
+        proc loop_${engine}_$nloop {amounts start} [string map $map $body]
+    }
+    set want [loop_expr_$nloop $amounts $start]
+    if {[loop_zorbe_$nloop $amounts $start] ne $want} {
+        error "zorbe and expr disagree on the loop $label"
+    }
+    set tz {}
+    set te {}
+    for {set round 0} {$round < $opt(-rounds)} {incr round} {
+        lappend tz [lindex [time {loop_zorbe_$nloop $amounts $start} 3] 0]
+        lappend te [lindex [time {loop_expr_$nloop $amounts $start} 3] 0]
+    }
+    set tz [lindex [lsort -real $tz] [expr {$opt(-rounds) / 2}]]
+    set te [lindex [lsort -real $te] [expr {$opt(-rounds) / 2}]]
+    set ratio [expr {$te / $tz}]
+    set mark [expr {$ratio >= $loopGoal ? "ok" : "MISS"}]
+    incr loopMisses [expr {$ratio < $loopGoal}]
+    puts [format "%-30s %12.1f %12.1f %10.2f %8s %s" $label $tz $te $ratio ">= $loopGoal" $mark]
+}
+puts "Tcl [info patchlevel], $nloop loops, $loopMisses below goal"
 if {$opt(-data) ne ""} {
     set f [open $opt(-data) w]
     puts $f [join $data \n]

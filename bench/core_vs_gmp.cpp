@@ -56,10 +56,27 @@ const Case kCases[] = {
     {"/ 1000/500", '/', 1000, 500, {1.3, 3.0}},
     {"/ 1023/10", '/', 1023, 10, {1.5, 1.5}},
     {"/ 1023/1000", '/', 1023, 1000, {1.0, 1.0}},
+    // A long operand with a short one: a counter, a scale factor, a small
+    // divisor.  The products by up to 16 digits have a second goal, at
+    // most 3 times the sum of as many digits (+ 1000), printed below.
+    {"* 1000x1", '*', 1000, 1, {0.07, 0.13}},
+    {"* 1000x2", '*', 1000, 2, {0.07, 0.13}},
+    {"* 1000x3", '*', 1000, 3, {0.07, 0.13}},
+    {"* 1000x8", '*', 1000, 8, {0.07, 0.13}},
+    {"* 1000x16", '*', 1000, 16, {0.07, 0.13}},
+    {"* 200x2", '*', 200, 2, {0.37, 0.35}},
+    {"/ 1023/1", '/', 1023, 1, {0.35, 0.35}},
+    {"/ 1023/3", '/', 1023, 3, {0.68, 0.81}},
+    {"/ 1023/7", '/', 1023, 7, {0.68, 0.81}},
+    {"/ 500/3", '/', 500, 3, {0.82, 1.00}},
 };
 
+// Products of 1000 digits by a short multiplier, against the core's own
+// sum of 1000 digits on the same table: at most this many times as long.
+const double kShortProductGoal = 3.0;
+
 // The sweep's goal, at most, at every divisor length: AVX2, portable.
-const double kSweepGoal[2] = {1.3, 3.0};
+const double kSweepGoal[2] = {1.0, 2.6};
 
 // 0 for the AVX2 table, 1 for the portable one: the index of the goals.
 int Table()
@@ -243,6 +260,8 @@ int main(int argc, char **argv)
     std::printf("%-13s %11s %11s %11s %8s\n", "case", "duZeror ns", "GMP ns",
                 "core/GMP", "goal");
     int misses = 0;
+    double sum1000 = 0;
+    std::vector<std::pair<const Case *, double>> shortProducts;
     for (const Case &c : kCases) {
         MakePairs(rng, c, &a, &b);
         if (!Agree(c, a, b)) {
@@ -259,6 +278,18 @@ int main(int argc, char **argv)
         }
         std::printf("%-13s %11.1f %11.1f %11.3f %8s %s\n", c.label, t.core, t.gmp, t.ratio,
                     goal, mark);
+        if (c.op == '+' && c.la == 1000) {
+            sum1000 = t.core;
+        }
+        if (c.op == '*' && c.la == 1000 && c.lb <= 16) {
+            shortProducts.emplace_back(&c, t.core);
+        }
+    }
+    for (const auto &sp : shortProducts) {
+        const double r = sp.second / sum1000;
+        misses += r > kShortProductGoal;
+        std::printf("%-13s %11.2f times + 1000 (goal <= %.1f) %s\n", sp.first->label, r,
+                    kShortProductGoal, r <= kShortProductGoal ? "ok" : "MISS");
     }
     std::printf("GMP %s, %s kernels%s, %d rounds, %d of the goals missed\n",
                 gmp_version, decnumKernels->name, portable ? " (forced)" : "", rounds, misses);
