@@ -27,9 +27,11 @@
 #    is left out, named, and it is the only one: Debian's sources give no
 #    Thread package for Windows.  valgrind runs programs of this machine
 #    only, so its tests do not exist here.
-# 3. The windows_zip target: duZeror-1.0-windows-x64.zip with both DLLs; the
-#    zip is unpacked into a folder on auto_path and used from tclsh86.exe and
-#    tclsh90.exe, directly and in a safe interpreter (tests/installed.tcl).
+# 3. The windows_zip target: duZeror-1.0-windows-x64.zip with both DLLs
+#    (stripped), LICENSE and README.txt; made twice, a second later, with
+#    the same bytes; unpacked into a folder on auto_path and used from
+#    tclsh86.exe and tclsh90.exe, directly and in a safe interpreter
+#    (tests/installed.tcl).
 # Stops with a non-zero exit at the first failure.  Needs (Debian packages,
 # ci/install-deps.sh --leg windows installs them): g++-mingw-w64-x86-64
 # wine64 (Debian 13: wine) dpkg-dev m4 gcc cmake make groff zip
@@ -345,11 +347,23 @@ echo "== $zip_name, unpacked into a folder on auto_path, used from tclsh86.exe a
 cmake --build out-windows-tcl86 --target windows_zip
 zip=out-windows-tcl86/$zip_name
 [ -f "$zip" ] || fail "the windows_zip target made no $zip"
+cp "$zip" "$tmp/first.zip"
+sleep 1
+touch out-windows-tcl86/pkgIndex.tcl
+cmake --build out-windows-tcl86 --target windows_zip >/dev/null
+cmp -s "$zip" "$tmp/first.zip" || fail "two runs of the windows_zip target made different bytes"
 mkdir "$tmp/lib"
 (cd "$tmp/lib" && cmake -E tar xf "$source_dir/$zip")
 listing=$(cd "$tmp/lib" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-want="./duZeror1.0/duZeror10.dll ./duZeror1.0/pkgIndex.tcl ./duZeror1.0/tcl9duZeror10.dll ./duZeror1.0/zorbe.html "
+want="./duZeror1.0/LICENSE ./duZeror1.0/README.txt ./duZeror1.0/duZeror10.dll ./duZeror1.0/pkgIndex.tcl"
+want+=" ./duZeror1.0/tcl9duZeror10.dll ./duZeror1.0/zorbe.html "
 [ "$listing" = "$want" ] || fail "$zip holds '$listing', expected '$want'"
+for dll in duZeror10.dll tcl9duZeror10.dll; do
+  $host-objdump -t "$tmp/lib/duZeror1.0/$dll" | grep -qx 'no symbols' \
+    || fail "$dll in $zip is not stripped"
+done
+! grep -q 'CreationDate' "$tmp/lib/duZeror1.0/zorbe.html" || fail "zorbe.html in $zip carries a date"
+cmp -s LICENSE "$tmp/lib/duZeror1.0/LICENSE" || fail "LICENSE in $zip is not the source's"
 grep -q '<h2>SYNOPSIS' "$tmp/lib/duZeror1.0/zorbe.html" \
   || fail "zorbe.html in $zip is not the manual page"
 mkdir "$tmp/elsewhere"
