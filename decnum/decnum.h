@@ -75,4 +75,15 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out);
  */
 void DecNumDivMag(const DecNum *a, const DecNum *b, DecNum *out);
 
+/*
+ * Single digits, the commonest short operands: answered on the two digit
+ * values (0 to 9) with no records to fill.  DecNumDigitOp writes the text
+ * of x op y, signed and in normal form, at most two bytes ("-9", "81"),
+ * to text and returns its length, 1 or 2; division truncates and needs y
+ * not 0.  DecNumDigitCompare is the three-way comparison (-1, 0, 1).
+ */
+typedef enum DecNumOp { DECNUM_ADD, DECNUM_SUB, DECNUM_MUL, DECNUM_DIV } DecNumOp;
+int DecNumDigitOp(DecNumOp op, int x, int y, char text[2]);
+int DecNumDigitCompare(int x, int y);
+
 #endif /* DUZEROR_DECNUM_H */
