@@ -30,23 +30,23 @@ static_assert(offsetof(SignedResult, num) == offsetof(SignedResult, sign) + 1
               && offsetof(DecNum, digits) == 0,
               "the sign byte sits right before the digits");
 
-const char *ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a,
+const char *ZorbeArith(Tcl_Interp *interp, DecNumOp op, const DecNum *a,
                        const DecNum *b, Tcl_Obj *const objv[])
 {
     SignedResult res;
     DecNum &r = res.num;
 
     switch (op) {
-    case ZORBE_ADD:
-    case ZORBE_SUB: {
+    case DECNUM_ADD:
+    case DECNUM_SUB: {
         /* Judged on the lengths alone, whatever the signs. */
         int longer = a->len > b->len ? a->len : b->len;
         if (longer + 1 > DECNUM_MAX_DIGITS) {
             return ZorbeStepError(interp, ZORBE_CODE_RESULT,
-                    "Result too long in expression '%O %O %O'", objv);
+                    "Result too long", objv);
         }
         bool sameSigns = (a->negative != 0) == (b->negative != 0);
-        if ((op == ZORBE_ADD) == sameSigns) {
+        if ((op == DECNUM_ADD) == sameSigns) {
             DecNumAddMag(a, b, &r);
             r.negative = a->negative;
         } else {
@@ -60,19 +60,19 @@ const char *ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a,
         }
         break;
     }
-    case ZORBE_MUL:
+    case DECNUM_MUL:
         if (a->len + b->len > DECNUM_MAX_DIGITS) {
             return ZorbeStepError(interp, ZORBE_CODE_RESULT,
-                    "Result too long in expression '%O %O %O'", objv);
+                    "Result too long", objv);
         }
         /* A zero factor gives zero, whose sign the rendering drops. */
         DecNumMulMag(a, b, &r);
         r.negative = (a->negative != 0) != (b->negative != 0);
         break;
-    default: { /* ZORBE_DIV */
+    default: { /* DECNUM_DIV */
         if (IsZero(b)) {
             return ZorbeStepError(interp, ZORBE_CODE_DIVZERO,
-                    "Division by in expression '%O %O %O'", objv);
+                    "Division by", objv);
         }
         /* Truncated: a smaller dividend gives zero, whose sign the
          * rendering drops. */

@@ -7,58 +7,7 @@
 #include "command/command.h"
 #include "decnum/platform.h"
 
-#include <string.h>
-
 namespace {
-
-const char *const operatorTable[] = {
-    "+", "-", "*", "/", "<", ">", "<=", ">=", "==", "!=", NULL
-};
-
-/*
- * One digit against one digit, the commonest small case: there the
- * command's fixed cost is all there is, so the school method's single
- * step is taken on the two digits at once, with no records to fill.  The
- * caller has left out division by zero, the one error such texts can
- * make.
- */
-void OneDigit(Tcl_Interp *interp, int op, int x, int y)
-{
-    char text[2];
-    int v;
-    switch (op) {
-    case ZORBE_ADD: v = x + y; break;
-    case ZORBE_SUB: v = x - y; break;
-    case ZORBE_MUL: v = x * y; break;
-    case ZORBE_DIV: v = x / y; break;
-    default: {
-        int answer;
-        switch (op) {
-        case ZORBE_LT: answer = x < y; break;
-        case ZORBE_GT: answer = x > y; break;
-        case ZORBE_LE: answer = x <= y; break;
-        case ZORBE_GE: answer = x >= y; break;
-        case ZORBE_EQ: answer = x == y; break;
-        default:       answer = x != y; break;
-        }
-        ZorbeSetResultBoolean(interp, answer);
-        return;
-    }
-    }
-    /* At most two places: a sum or product's tens digit, or a minus. */
-    if (v < 0) {
-        text[0] = '-';
-        text[1] = (char) ('0' - v);
-        ZorbeSetResultText(interp, text, 2);
-    } else if (v >= 10) {
-        text[0] = (char) ('0' + v / 10);
-        text[1] = (char) ('0' + v % 10);
-        ZorbeSetResultText(interp, text, 2);
-    } else {
-        text[0] = (char) ('0' + v);
-        ZorbeSetResultText(interp, text, 1);
-    }
-}
 
 /*
  * The three-argument step: the answer of objv[1] op objv[3] as the
@@ -69,45 +18,46 @@ void OneDigit(Tcl_Interp *interp, int op, int x, int y)
 DUZEROR_ALWAYS_INLINE inline const char *Step(Tcl_Interp *interp, int index,
                                               Tcl_Obj *const objv[])
 {
-    DecNum a;
-    DecNum b;
     Tcl_Size len1;
     Tcl_Size len2;
     const char *s1 = Tcl_GetStringFromObj(objv[1], &len1);
     const char *s2 = Tcl_GetStringFromObj(objv[3], &len2);
+    /*
+     * One digit against one digit, the commonest small case: there the
+     * command's fixed cost is all there is, so the core answers on the
+     * two digit values, with no records to fill.  Division by zero, the
+     * one error such texts can make, takes the full path to its message.
+     */
     if (len1 == 1 && len2 == 1) {
         const int x = (unsigned char) s1[0] - '0';
         const int y = (unsigned char) s2[0] - '0';
-        if ((unsigned) x <= 9 && (unsigned) y <= 9 && (index != ZORBE_DIV || y != 0)) {
-            OneDigit(interp, index, x, y);
-            return NULL;
+        if ((unsigned) x <= 9 && (unsigned) y <= 9) {
+            if (index > DECNUM_DIV) {
+                ZorbeSetResultBoolean(interp, ZorbeHolds(index, DecNumDigitCompare(x, y)));
+                return NULL;
+            }
+            if (index != DECNUM_DIV || y != 0) {
+                char text[2];
+                const int n = DecNumDigitOp((DecNumOp) index, x, y, text);
+                ZorbeSetResultText(interp, text, n);
+                return NULL;
+            }
         }
     }
     if (len1 > DECNUM_MAX_DIGITS || len2 > DECNUM_MAX_DIGITS) {
-        return ZorbeStepError(interp, ZORBE_CODE_TOOLONG,
-                "Value too long in expression '%O %O %O'", objv);
+        return ZorbeStepError(interp, ZORBE_CODE_TOOLONG, "Value too long", objv);
     }
     /* The bytes with Tcl's own count are the value, NUL bytes and all. */
+    DecNum a;
+    DecNum b;
     if (DecNumParseBytes(s1, (size_t) len1, &a) != 0
             || DecNumParseBytes(s2, (size_t) len2, &b) != 0) {
-        return ZorbeStepError(interp, ZORBE_CODE_SYNTAX,
-                "Syntax error in expression '%O %O %O'", objv);
+        return ZorbeStepError(interp, ZORBE_CODE_SYNTAX, "Syntax error", objv);
     }
-    if (index <= ZORBE_DIV) {
-        return ZorbeArith(interp, index, &a, &b, objv);
+    if (index <= DECNUM_DIV) {
+        return ZorbeArith(interp, (DecNumOp) index, &a, &b, objv);
     }
-
-    int c = DecNumCompare(&a, &b);
-    int answer = 0;
-    switch (index) {
-    case ZORBE_LT: answer = (c < 0); break;
-    case ZORBE_GT: answer = (c > 0); break;
-    case ZORBE_LE: answer = (c <= 0); break;
-    case ZORBE_GE: answer = (c >= 0); break;
-    case ZORBE_EQ: answer = (c == 0); break;
-    default:       answer = (c != 0); break;
-    }
-    ZorbeSetResultBoolean(interp, answer);
+    ZorbeSetResultBoolean(interp, ZorbeHolds(index, DecNumCompare(&a, &b)));
     return NULL;
 }
 
@@ -131,9 +81,14 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     Tcl_Size opLen;
     const char *opText = Tcl_GetStringFromObj(objv[2], &opLen);
     index = ZorbeOperatorIndex(opText, opLen);
-    if (index < 0 && Tcl_GetIndexFromObj(interp, objv[2], operatorTable,
-                                         "operand", 0, &index) != TCL_OK) {
-        return TCL_ERROR;
+    if (index < 0) {
+        int found;
+        if (Tcl_GetIndexFromObjStruct(interp, objv[2], kZorbeOperators,
+                                      sizeof(ZorbeOperator), "operand", 0,
+                                      &found) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        index = found;
     }
 
     return Step(interp, index, objv) == NULL ? TCL_OK : TCL_ERROR;

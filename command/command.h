@@ -17,39 +17,105 @@
 typedef int Tcl_Size;
 #endif
 
-/* Indices into the operator table, in the order of the table. */
-enum ZorbeOperator {
-    ZORBE_ADD, ZORBE_SUB, ZORBE_MUL, ZORBE_DIV,
-    ZORBE_LT, ZORBE_GT, ZORBE_LE, ZORBE_GE, ZORBE_EQ, ZORBE_NE
+/*
+ * The operator table: each operator's spelling, its precedence level in
+ * expression mode and its meaning, written once.  The command's lookup
+ * (Tcl_GetIndexFromObjStruct, which takes the unique abbreviations and
+ * lists the spellings in this order when it fails), ZorbeOperatorIndex
+ * and the evaluator's precedence are all read from it; an operator is
+ * known elsewhere by its index here.  The arithmetic rows come first,
+ * each at the index of its DecNumOp (checked below), so that an index
+ * tells by itself whether it is arithmetic and which operation it is.
+ */
+
+/* Precedence levels: a lower level binds more tightly. */
+enum ZorbeLevel { ZORBE_LEVEL_MUL = 1, ZORBE_LEVEL_ADD = 2, ZORBE_LEVEL_CMP = 3 };
+
+/* The outcomes of a three-way comparison c, as the bits 1 << (c + 1). */
+enum ZorbeOutcome { ZORBE_IF_LESS = 1, ZORBE_IF_EQUAL = 2, ZORBE_IF_GREATER = 4 };
+
+struct ZorbeOperator {
+    const char *name;       /* first: Tcl_GetIndexFromObjStruct reads it there */
+    signed char level;      /* a ZorbeLevel */
+    signed char arith;      /* the core's DecNumOp, or -1 for a comparison */
+    signed char holdsIf;    /* a comparison: the outcomes for which it holds */
 };
+
+inline constexpr ZorbeOperator kZorbeOperators[] = {
+    {"+",  ZORBE_LEVEL_ADD, DECNUM_ADD, 0},
+    {"-",  ZORBE_LEVEL_ADD, DECNUM_SUB, 0},
+    {"*",  ZORBE_LEVEL_MUL, DECNUM_MUL, 0},
+    {"/",  ZORBE_LEVEL_MUL, DECNUM_DIV, 0},
+    {"<",  ZORBE_LEVEL_CMP, -1, ZORBE_IF_LESS},
+    {">",  ZORBE_LEVEL_CMP, -1, ZORBE_IF_GREATER},
+    {"<=", ZORBE_LEVEL_CMP, -1, ZORBE_IF_LESS | ZORBE_IF_EQUAL},
+    {">=", ZORBE_LEVEL_CMP, -1, ZORBE_IF_GREATER | ZORBE_IF_EQUAL},
+    {"==", ZORBE_LEVEL_CMP, -1, ZORBE_IF_EQUAL},
+    {"!=", ZORBE_LEVEL_CMP, -1, ZORBE_IF_LESS | ZORBE_IF_GREATER},
+    {NULL, 0, -1, 0}
+};
+
+/* 1 if comparison `op` holds for the three-way comparison c, else 0. */
+inline int ZorbeHolds(int op, int c)
+{
+    return (kZorbeOperators[op].holdsIf >> (c + 1)) & 1;
+}
+
+/*
+ * The table's spellings by their bytes, made from the table when the
+ * package is compiled: for each first byte, the index of the operator of
+ * one byte and of the operator of two bytes that start with it, or -1.
+ * `ok` says that the table is as the code reads it: every spelling one
+ * or two bytes, none twice, every level above 0 (0 stands for a value),
+ * the arithmetic rows first at their DecNumOp, and every other row a
+ * comparison with the outcomes for which it holds.
+ */
+struct ZorbeOperatorBytes {
+    signed char one[256];
+    signed char two[256];
+    bool ok;
+};
+
+constexpr ZorbeOperatorBytes ZorbeMakeOperatorBytes()
+{
+    ZorbeOperatorBytes m = {};
+    for (int c = 0; c < 256; ++c) {
+        m.one[c] = m.two[c] = -1;
+    }
+    m.ok = true;
+    for (int i = 0; kZorbeOperators[i].name != NULL; ++i) {
+        const char *s = kZorbeOperators[i].name;
+        const bool longer = s[0] != '\0' && s[1] != '\0';
+        signed char *slot = longer ? &m.two[(unsigned char) s[0]] : &m.one[(unsigned char) s[0]];
+        const ZorbeOperator &row = kZorbeOperators[i];
+        const bool arith = i <= DECNUM_DIV;
+        if (s[0] == '\0' || (longer && s[2] != '\0') || *slot >= 0 || row.level <= 0
+                || row.arith != (arith ? i : -1) || (row.holdsIf != 0) == arith) {
+            m.ok = false;
+        }
+        *slot = (signed char) i;
+    }
+    return m;
+}
+
+inline constexpr ZorbeOperatorBytes kZorbeOperatorBytes = ZorbeMakeOperatorBytes();
+static_assert(kZorbeOperatorBytes.ok, "the operator table is as the code reads it");
 
 /*
  * The operator written exactly as these bytes, as its index in the
  * operator table, or -1 for any other text.  (The command still takes
- * the unique abbreviations Tcl_GetIndexFromObj allows, such as "=" for
- * "=="; expression mode knows only the operators as written.)
+ * the unique abbreviations Tcl_GetIndexFromObjStruct allows, such as "="
+ * for "=="; expression mode knows only the operators as written.)
  */
 inline int ZorbeOperatorIndex(const char *s, Tcl_Size len)
 {
+    const unsigned char c = (unsigned char) s[0];
     if (len == 1) {
-        switch (s[0]) {
-        case '+': return ZORBE_ADD;
-        case '-': return ZORBE_SUB;
-        case '*': return ZORBE_MUL;
-        case '/': return ZORBE_DIV;
-        case '<': return ZORBE_LT;
-        case '>': return ZORBE_GT;
-        default: return -1;
-        }
+        return kZorbeOperatorBytes.one[c];
     }
-    if (len == 2 && s[1] == '=') {
-        switch (s[0]) {
-        case '<': return ZORBE_LE;
-        case '>': return ZORBE_GE;
-        case '=': return ZORBE_EQ;
-        case '!': return ZORBE_NE;
-        default: return -1;
-        }
+    if (len == 2) {
+        const int i = kZorbeOperatorBytes.two[c];
+        return i >= 0 && s[1] == kZorbeOperators[i].name[1] ? i : -1;
     }
     return -1;
 }
@@ -69,13 +135,6 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
  * interp or format nothing is set.
  */
 int ZorbeSetError(Tcl_Interp *interp, const char *format, ...);
-
-/*
- * ZorbeSetError that also sets the interpreter's errorCode to `code`, a
- * Tcl list given as text (one of the ZORBE_CODE_ values below).
- */
-int ZorbeSetErrorCode(Tcl_Interp *interp, const char *code,
-                      const char *format, ...);
 
 /* The errorCode of each of zorbe's own messages. */
 #define ZORBE_CODE_TOOLONG "DUZEROR VALUE TOOLONG"
@@ -111,17 +170,14 @@ inline void ZorbeSetResultBoolean(Tcl_Interp *interp, int value)
 }
 
 /*
- * Sets the message of a failed three-argument step, `format` with its
- * three %O filled by objv[1], objv[2] and objv[3], and the errorCode
- * `code`; returns `code`, which tells the expression evaluator why the
- * step failed.
+ * The message of a failed three-argument step, "<what> in expression
+ * '<value1> <operator> <value2>'" with the words objv[1], objv[2] and
+ * objv[3], set through ZorbeSetError, and beside it the errorCode `code`
+ * (one of the ZORBE_CODE_ values).  Returns `code`, which tells the
+ * expression evaluator why the step failed.
  */
-inline const char *ZorbeStepError(Tcl_Interp *interp, const char *code,
-                                  const char *format, Tcl_Obj *const objv[])
-{
-    ZorbeSetErrorCode(interp, code, format, objv[1], objv[2], objv[3]);
-    return code;
-}
+const char *ZorbeStepError(Tcl_Interp *interp, const char *code,
+                           const char *what, Tcl_Obj *const objv[]);
 
 /*
  * The three-argument form with the operator already looked up: value1
@@ -133,11 +189,12 @@ inline const char *ZorbeStepError(Tcl_Interp *interp, const char *code,
 const char *ZorbeStep(Tcl_Interp *interp, int op, Tcl_Obj *const objv[]);
 
 /*
- * "+", "-", "*" or "/" on the parsed operands a and b; objv holds the
+ * The arithmetic operator `op` (the core's operation of its row in the
+ * operator table) on the parsed operands a and b; objv holds the
  * command's words for the messages.  Sets the result as the interpreter
  * result and returns NULL, or the errorCode of the failure it has set.
  */
-const char *ZorbeArith(Tcl_Interp *interp, int op, const DecNum *a,
+const char *ZorbeArith(Tcl_Interp *interp, DecNumOp op, const DecNum *a,
                        const DecNum *b, Tcl_Obj *const objv[]);
 
 /*

@@ -1,8 +1,8 @@
 /*
  * error.cpp --
  *
- *	ZorbeSetError and ZorbeSetErrorCode, the one way in which the command
- *	layer reports an error.
+ *	ZorbeSetError, the one way in which the command layer sets a message,
+ *	and ZorbeStepError, the message of a failed three-argument step.
  */
 
 #include "command/command.h"
@@ -10,6 +10,7 @@
 #include <limits.h>
 #include <stdarg.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -56,8 +57,7 @@ Tcl_Size CutPoint(const char *s, Tcl_Size len, Tcl_Size keep)
     return cut;
 }
 
-int SetMessage(Tcl_Interp *interp, const char *code, const char *format,
-               va_list ap)
+int SetMessage(Tcl_Interp *interp, const char *format, va_list ap)
 {
     if (interp == NULL || format == NULL) {
         return TCL_ERROR;
@@ -129,9 +129,6 @@ int SetMessage(Tcl_Interp *interp, const char *code, const char *format,
         }
     }
     Tcl_SetObjResult(interp, msg);
-    if (code != NULL) {
-        Tcl_SetObjErrorCode(interp, Tcl_NewStringObj(code, -1));
-    }
     return TCL_ERROR;
 }
 
@@ -141,17 +138,18 @@ int ZorbeSetError(Tcl_Interp *interp, const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
-    int rc = SetMessage(interp, NULL, format, ap);
+    int rc = SetMessage(interp, format, ap);
     va_end(ap);
     return rc;
 }
 
-int ZorbeSetErrorCode(Tcl_Interp *interp, const char *code,
-                      const char *format, ...)
+const char *ZorbeStepError(Tcl_Interp *interp, const char *code,
+                           const char *what, Tcl_Obj *const objv[])
 {
-    va_list ap;
-    va_start(ap, format);
-    int rc = SetMessage(interp, code, format, ap);
-    va_end(ap);
-    return rc;
+    /* `what` is one of a few short phrases, without a "%". */
+    char format[64];
+    snprintf(format, sizeof format, "%s in expression '%%O %%O %%O'", what);
+    ZorbeSetError(interp, format, objv[1], objv[2], objv[3]);
+    Tcl_SetObjErrorCode(interp, Tcl_NewStringObj(code, -1));
+    return code;
 }

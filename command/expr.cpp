@@ -48,13 +48,11 @@ namespace {
 enum Kind { KIND_VALUE, KIND_OPEN, KIND_CLOSE, KIND_OPERATOR };
 
 /*
- * Precedence levels of the operators: a lower number binds more tightly.
- * kLevelNone stands for a value where an item may be either.
+ * An operator's precedence level is its row's in the operator table;
+ * kLevelNone, below every level there, stands for a value where an item
+ * may be either.
  */
 const int kLevelNone = 0;
-const int kLevelMul = 1;
-const int kLevelAdd = 2;
-const int kLevelCmp = 3;
 
 /* Classifies an element by its exact bytes and length; sets *level. */
 Kind Classify(Tcl_Obj *obj, int *level)
@@ -69,7 +67,7 @@ Kind Classify(Tcl_Obj *obj, int *level)
     }
     const int op = ZorbeOperatorIndex(s, len);
     if (op >= 0) {
-        *level = op >= ZORBE_LT ? kLevelCmp : op >= ZORBE_MUL ? kLevelMul : kLevelAdd;
+        *level = kZorbeOperators[op].level;
         return KIND_OPERATOR;
     }
     return KIND_VALUE;
@@ -431,7 +429,8 @@ int ZorbeEvalExpr(Tcl_Interp *interp, Tcl_Obj *expr)
     }
     /* A limit or a cancel keeps Tcl's own message and errorCode. */
     if (!ok && !interrupted) {
-        ZorbeSetErrorCode(interp, code, "Syntax error in expression '%O'", expr);
+        ZorbeSetError(interp, "Syntax error in expression '%O'", expr);
+        Tcl_SetObjErrorCode(interp, Tcl_NewStringObj(code, -1));
     }
     Tcl_DecrRefCount(expr);
     return ok ? 0 : 1;
