@@ -82,10 +82,15 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     const char *opText = Tcl_GetStringFromObj(objv[2], &opLen);
     index = ZorbeOperatorIndex(opText, opLen);
     if (index < 0) {
+        /* Tcl's message quotes the word, in some 60 bytes of its own. */
+        Tcl_Obj *word = ZorbeMessageWord(objv[2], 128);
+        Tcl_IncrRefCount(word);
         int found;
-        if (Tcl_GetIndexFromObjStruct(interp, objv[2], kZorbeOperators,
-                                      sizeof(ZorbeOperator), "operand", 0,
-                                      &found) != TCL_OK) {
+        int rc = Tcl_GetIndexFromObjStruct(interp, word, kZorbeOperators,
+                                           sizeof(ZorbeOperator), "operand", 0,
+                                           &found);
+        Tcl_DecrRefCount(word);
+        if (rc != TCL_OK) {
             return TCL_ERROR;
         }
         index = found;

@@ -8,6 +8,7 @@
 #ifndef DUZEROR_COMMAND_H
 #define DUZEROR_COMMAND_H
 
+#include <stdint.h>
 #include <tcl.h>
 
 #include "decnum/decnum.h"
@@ -135,6 +136,38 @@ int ZorbeObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
  * interp or format nothing is set.
  */
 int ZorbeSetError(Tcl_Interp *interp, const char *format, ...);
+
+/*
+ * The longest message zorbe makes or has Tcl make from its words: Tcl's
+ * largest value less a margin for what Tcl adds to errorInfo.  A message
+ * that would be longer quotes each word of over 200 bytes by its first
+ * 200 bytes at most, whole UTF-8 characters, and "...".
+ */
+uint64_t ZorbeMessageMax();
+
+/*
+ * One piece of a message: a literal run of the format, or a word (the
+ * string of an argument), and whether it was shortened.
+ */
+struct ZorbeMessagePiece {
+    const char *bytes;
+    Tcl_Size len;
+    bool word;
+    bool shortened;
+};
+
+/*
+ * Shortens the words of the n pieces, as above, when their total is over
+ * ZorbeMessageMax; returns the length of the message they then make.
+ */
+uint64_t ZorbeMessagePlan(ZorbeMessagePiece *pieces, int n);
+
+/*
+ * For a message that Tcl makes from `word` and at most `around` bytes of
+ * its own: word itself when that message stays within ZorbeMessageMax,
+ * else a new object (reference count 0) holding word shortened as above.
+ */
+Tcl_Obj *ZorbeMessageWord(Tcl_Obj *word, Tcl_Size around);
 
 /* The errorCode of each of zorbe's own messages. */
 #define ZORBE_CODE_TOOLONG "DUZEROR VALUE TOOLONG"

@@ -16,15 +16,25 @@
 namespace {
 
 /*
- * The longest string a Tcl value may hold.  A message that would be longer
- * quotes shortened words instead: Tcl ends the process rather than build a
- * larger one.
+ * The longest string a Tcl value may hold: Tcl ends the process rather
+ * than build a larger one.
  */
 #if TCL_MAJOR_VERSION >= 9
 const uint64_t kMaxValue = (uint64_t) TCL_SIZE_MAX;
 #else
 const uint64_t kMaxValue = (uint64_t) INT_MAX;
 #endif
+
+/*
+ * What Tcl may add to a message on its way up, in errorInfo: for every
+ * level a "while executing" or "invoked from within" line with up to 150
+ * bytes of the command, and a line naming the procedure, body or file,
+ * a few hundred bytes a level.  A mebibyte holds several thousand levels,
+ * well past Tcl's default recursion limit of 1000.  A longer message
+ * quotes shortened words instead.
+ */
+const uint64_t kMargin = (uint64_t) 1 << 20;
+const uint64_t kMessageMax = kMaxValue - kMargin;
 
 /* A shortened word keeps this many leading bytes, then "...". */
 const Tcl_Size kCutKeep = 200;
@@ -34,12 +44,7 @@ const Tcl_Size kCutMarkLen = 3;
 /* Pieces of one message: the literal runs of the format and the words. */
 const int kMaxPieces = 16;
 
-struct Piece {
-    const char *bytes;
-    Tcl_Size len;
-    bool word;
-    bool shortened;
-};
+typedef ZorbeMessagePiece Piece;
 
 /*
  * Where to cut a word of `len` bytes so that `keep` bytes at most stay and
@@ -91,22 +96,7 @@ int SetMessage(Tcl_Interp *interp, const char *format, va_list ap)
         chunk = p;
     }
 
-    uint64_t total = 0;
-    for (int i = 0; i < n; ++i) {
-        total += (uint64_t) pieces[i].len;
-    }
-    if (total > kMaxValue) {
-        total = 0;
-        for (int i = 0; i < n; ++i) {
-            Piece &pc = pieces[i];
-            if (pc.word && pc.len > kCutKeep) {
-                pc.len = CutPoint(pc.bytes, pc.len, kCutKeep);
-                pc.shortened = true;
-                total += (uint64_t) kCutMarkLen;
-            }
-            total += (uint64_t) pc.len;
-        }
-    }
+    const uint64_t total = ZorbeMessagePlan(pieces, n);
 
     /*
      * The bytes go straight into a new object of the final length, so that
@@ -133,6 +123,48 @@ int SetMessage(Tcl_Interp *interp, const char *format, va_list ap)
 }
 
 } // namespace
+
+uint64_t ZorbeMessageMax()
+{
+    return kMessageMax;
+}
+
+uint64_t ZorbeMessagePlan(ZorbeMessagePiece *pieces, int n)
+{
+    uint64_t total = 0;
+    for (int i = 0; i < n; ++i) {
+        total += (uint64_t) pieces[i].len;
+    }
+    if (total <= kMessageMax) {
+        return total;
+    }
+    total = 0;
+    for (int i = 0; i < n; ++i) {
+        Piece &pc = pieces[i];
+        if (pc.word && pc.len > kCutKeep) {
+            pc.len = CutPoint(pc.bytes, pc.len, kCutKeep);
+            pc.shortened = true;
+            total += (uint64_t) kCutMarkLen;
+        }
+        total += (uint64_t) pc.len;
+    }
+    return total;
+}
+
+Tcl_Obj *ZorbeMessageWord(Tcl_Obj *word, Tcl_Size around)
+{
+    Tcl_Size len;
+    const char *s = Tcl_GetStringFromObj(word, &len);
+    if ((uint64_t) len + (uint64_t) around <= kMessageMax) {
+        return word;
+    }
+    /* Whole bytes into a new object, as in SetMessage. */
+    char text[kCutKeep + kCutMarkLen];
+    Tcl_Size cut = CutPoint(s, len, kCutKeep);
+    memcpy(text, s, (size_t) cut);
+    memcpy(text + cut, kCutMark, (size_t) kCutMarkLen);
+    return Tcl_NewStringObj(text, cut + kCutMarkLen);
+}
 
 int ZorbeSetError(Tcl_Interp *interp, const char *format, ...)
 {

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 #include <tcl.h>
 
+#include <limits.h>
+#include <stdint.h>
 #include <string>
 #include <vector>
 
-#if !defined(TCL_SIZE_MAX)
-typedef int Tcl_Size;   // Tcl 8 headers before 8.7
-#endif
+#include "command/command.h"
+
 
 extern "C" int Duzeror_Init(Tcl_Interp *interp);
 extern "C" int Duzeror_SafeInit(Tcl_Interp *interp);
@@ -248,6 +249,82 @@ TEST_F(Embedded, InterruptChecksUseOnlyTheRunningTclsEntries)
         EXPECT_EQ(stubs::cancelCalls > 0, c.cancel) << c.major << "." << c.minor;
         EXPECT_EQ(stubs::asyncCalls > 0, c.cancel) << c.major << "." << c.minor;
     }
+}
+
+// Messages past ZorbeMessageMax shorten their long words, so that what Tcl
+// adds on the way up still fits in one Tcl value.  The lengths are those of
+// words of nearly 2 GB, beyond the memory of a test: the words' bytes are a
+// short buffer, of which the plan reads only the first 201.
+TEST(MessageMargin, WordsShortenJustPastTheLongestMessage)
+{
+    const uint64_t max = ZorbeMessageMax();
+    const std::string buffer = "x" + std::string(300, 'y');
+    const std::string prefix = "Syntax error in expression '";
+    struct Case {
+        uint64_t word;     // length of the one word between prefix and "'"
+        uint64_t length;   // of the message
+        bool shortened;
+    } cases[] = {
+        {1000, prefix.size() + 1000 + 1, false},
+        {max - prefix.size() - 1, max, false},
+        {max - prefix.size(), prefix.size() + 200 + 3 + 1, true},
+#if TCL_MAJOR_VERSION < 9
+        {2147483600, prefix.size() + 200 + 3 + 1, true},
+        {(uint64_t) INT_MAX, prefix.size() + 200 + 3 + 1, true},
+#endif
+    };
+    for (const Case &c : cases) {
+        ZorbeMessagePiece pieces[] = {
+            {prefix.data(), (Tcl_Size) prefix.size(), false, false},
+            {buffer.data(), (Tcl_Size) c.word, true, false},
+            {"'", 1, false, false},
+        };
+        EXPECT_EQ(ZorbeMessagePlan(pieces, 3), c.length) << c.word;
+        EXPECT_EQ(pieces[1].shortened, c.shortened) << c.word;
+        EXPECT_FALSE(pieces[0].shortened || pieces[2].shortened);
+    }
+    // Three words: only those of over 200 bytes are cut.
+    ZorbeMessagePiece three[] = {
+        {prefix.data(), (Tcl_Size) prefix.size(), false, false},
+        {buffer.data(), (Tcl_Size) (max / 2), true, false},
+        {" ", 1, false, false},
+        {"+", 1, true, false},
+        {" ", 1, false, false},
+        {buffer.data(), (Tcl_Size) (max / 2), true, false},
+        {"'", 1, false, false},
+    };
+    EXPECT_EQ(ZorbeMessagePlan(three, 7), prefix.size() + 2 * 203 + 4);
+    EXPECT_TRUE(three[1].shortened && three[5].shortened);
+    EXPECT_FALSE(three[3].shortened);
+    EXPECT_EQ(three[3].len, 1);
+}
+
+// The margin holds what Tcl adds to errorInfo for an error raised at Tcl's
+// default recursion limit, every level quoting a long command from a
+// procedure with a long name.
+TEST_F(Embedded, MarginHoldsErrorInfoOfTheDeepestCall)
+{
+    ASSERT_EQ(Duzeror_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
+    Eval("set name [string repeat p 200]\n"
+         "proc $name {depth args} [string map [list PAD [string repeat q 300]] {\n"
+         "    if {[info level] < $depth} {\n"
+         "        [lindex [info level 0] 0] $depth PAD\n"
+         "    }\n"
+         "    zorbe 1 / 0\n"
+         "}]\n"
+         "set depth [expr {[interp recursionlimit {}] - 10}]\n"
+         "list [catch {eval [list $name $depth]} msg] $msg");
+    Tcl_Size infoLen;
+    Tcl_GetStringFromObj(Tcl_GetVar2Ex(interp, "errorInfo", NULL, TCL_GLOBAL_ONLY), &infoLen);
+    std::string msg = Eval("set msg");
+    EXPECT_EQ(msg, "Division by in expression '1 / 0'");
+    EXPECT_GT(infoLen, 990 * 250) << "errorInfo quotes 150 bytes of each level";
+#if TCL_MAJOR_VERSION >= 9
+    const uint64_t tclMax = (uint64_t) TCL_SIZE_MAX;
+#else
+    const uint64_t tclMax = (uint64_t) INT_MAX;
+#endif
+    EXPECT_LE(ZorbeMessageMax() + ((uint64_t) infoLen - msg.size()), tclMax) << infoLen;
 }
 
 TEST_F(Embedded, NullInterpreter)
