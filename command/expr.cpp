@@ -214,7 +214,7 @@ public:
      * Evaluates the elements; true with the answer as the result (left
      * alone with shapeOnly).
      */
-    bool Run(Tcl_Size n, Tcl_Obj **elems)
+    DUZEROR_ALWAYS_INLINE bool Run(Tcl_Size n, Tcl_Obj **elems)
     {
         Open();
         Stretch stretch = {0, kCheckSteps};
