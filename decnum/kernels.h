@@ -74,8 +74,9 @@ typedef void DecNumCarryColumnsFn(uint16_t *col, int lp, char *end);
  * MulShort: the product of the lx ASCII digits at x by the ly ASCII digits
  * at y, 1 <= ly <= DECNUM_MUL_SHORT_MAX, ly <= lx, lx + ly <= 1023: its
  * lx + ly digits, most significant first (the first may be a zero),
- * written to end - (lx + ly) to end - 1, ASCII.  Up to 32 bytes before
- * end - (lx + ly) may be written too: scratch.
+ * written to end - (lx + ly) to end - 1, ASCII, and nothing else.  Both
+ * operands are read before anything is written, so the product may take
+ * the place of either.
  */
 typedef void DecNumMulShortFn(const char *x, int lx, const char *y, int ly, char *end);
 

@@ -15,6 +15,7 @@
 #include "decnum/thresholds.h"
 
 #include <assert.h>
+#include <string.h>
 
 using namespace decnum_record;
 
@@ -42,14 +43,15 @@ void DecNumMulMag(const DecNum *a, const DecNum *b, DecNum *out)
     const int lp = lx + ly;
     if (ly <= DECNUM_MUL_SHORT_MAX && lx >= DECNUM_MUL_SHORT_FROM) {
         /* A short multiplier by a long operand: one pass of the table's
-         * mulShort, the lp digits ending at the end of buf, with room for
-         * its scratch in front. */
-        char buf[32 + kCap];
-        DECNUM_KERNEL(mulShort)(x->digits, lx, y->digits, ly, buf + sizeof buf);
-        const char *p = buf + sizeof buf - lp;
+         * mulShort, straight into out (it reads both operands first); the
+         * product has lp or lp - 1 digits. */
+        DECNUM_KERNEL(mulShort)(x->digits, lx, y->digits, ly, out->digits + lp);
         int n = lp;
-        SkipZeros(&p, &n);
-        Store(out, p, n);
+        if (out->digits[0] == '0') {
+            memmove(out->digits, out->digits + 1, (size_t) --n);
+        }
+        out->digits[n] = '\0';
+        out->len = n;
         return;
     }
     if (ly == 1) {

@@ -20,16 +20,14 @@
  *	around, the column sums as 16-bit lanes, the rounds as passes over
  *	them, all in plain loops over counted ranges, which the compiler runs
  *	on whole vectors of whatever the processor has; the last carries
- *	eight columns a 64-bit word, as a decimal addition of the columns'
- *	last digits and their tens (AddDigitWords, words.h).
+ *	eight columns a 64-bit word, as a decimal addition (AddDigitWords,
+ *	words.h).
  *
- *	AVX2: sixteen columns a register, never stored between the steps:
- *	their sums (one digit: one 16-bit multiplication; more: the operand
- *	laid out once as 16-bit pairs (x[k], x[k - 1]), one vpmaddubsw of
- *	sixteen pairs against the broadcast multiplier pair (y[j], y[j + 1])),
- *	the rounds, each taking the q that leaves the top of the register
- *	below, then 32 columns packed to bytes for the carry ripple of a sum
- *	(AddColumnBlock).
+ *	AVX2: 32 columns a step in two registers, the even and the odd
+ *	columns, never stored between the steps: their sums by vpmaddubsw of
+ *	the operand's values, as they lie in memory, against broadcast pairs
+ *	of multiplier digits; the rounds; then one register of 32 bytes for
+ *	the carry ripple of a sum (AddColumnBlock).
  */
 
 #include "decnum/kernels.h"
@@ -106,22 +104,22 @@ void DecNumMulShortPortable(const char *x, int lx, const char *y, int ly, char *
         }
     }
 
-    /* Columns of at most 18: the last digits and the tens (0 or 1) moved
-     * up one column, added as decimal eight columns a word. */
+    /* Columns of at most 18, eight a word, as the byte sums of a decimal
+     * addition (AddDigitWords, words.h, takes sums up to 18): a byte of
+     * 246 more than its column overflows into the next exactly when the
+     * column and the carry into it reach ten, by one at most. */
     uint8_t cb[1023 + 8];
     for (int k = 0; k < n; ++k) {
         cb[k] = (uint8_t) col[k];
     }
     unsigned carry = 0;
-    uint64_t below = 0;                 /* the ten of the column below */
+    char top[8];                        /* the top word, of which lp % 8 */
     for (int i = 0; i < words; ++i) {
-        const uint64_t c = LoadLittle(cb + 8 * i);
-        const uint64_t tens = ((c + 0x76 * kOnes) >> 7) & kOnes;   /* column >= 10 */
-        const uint64_t last = c - tens * 10;
-        const uint64_t up = (tens << 8) | below;
-        below = tens >> 56;
-        StoreDigits(end - 8 * (i + 1), AddDigitWords(last, up, &carry) + '0' * kOnes);
+        StoreDigits(i + 1 < words ? end - 8 * (i + 1) : top,
+                    AddDigitWords(LoadLittle(cb + 8 * i), 0, &carry) + '0' * kOnes);
     }
+    const int rest = lp - 8 * (words - 1);
+    memcpy(end - lp, top + 8 - rest, (size_t) rest);
 }
 
 #if DECNUM_AVX2
@@ -129,93 +127,60 @@ void DecNumMulShortPortable(const char *x, int lx, const char *y, int ly, char *
 namespace {
 
 /*
- * One register of the carries per round and the ripple: the q that left
- * the top of the register below, and the carry into the next 32 columns.
+ * The sums of 32 columns in two registers, the even columns 2i in lane i
+ * of one and the odd columns 2i + 1 in lane i of the other: the pair of
+ * values (x[c - 1], x[c]) that a multiplier pair (y[j + 1], y[j]) meets in
+ * column c + j lies in memory as it is, at c - 1 and c, for the odd
+ * columns from an even place and for the even ones from an odd place, so
+ * that one vpmaddubsw of 32 values against the broadcast pair gives its
+ * two products for sixteen columns.  A round's q of an even column goes
+ * to the odd column of the same lane, that of an odd column to the even
+ * column one lane up: one move across lanes a round.  At the end the two
+ * are one register of 32 bytes in column order, the odd columns shifted
+ * into the high bytes.
  */
-struct Carries {
-    __m256i below[3];
-    unsigned carry;
-};
-
-/* The rounds on sixteen columns s, whose lowest is next to the top of
- * the register of the round states in c. */
 template <int kRounds>
-DUZEROR_TARGET_AVX2 inline __m256i Split(__m256i s, Carries *c)
-{
-    const __m256i inv = _mm256_set1_epi16((short) 52429);
-    const __m256i ten = _mm256_set1_epi16(10);
-    for (int r = 0; r < kRounds; ++r) {
-        /* s / 10 is (s 52429) >> 19, exact for every 16-bit s. */
-        const __m256i q = _mm256_srli_epi16(_mm256_mulhi_epu16(s, inv), 3);
-        /* q one column up: column 0 takes column 15 of below[r]. */
-        const __m256i up = _mm256_alignr_epi8(
-            q, _mm256_permute2x128_si256(c->below[r], q, 0x21), 14);
-        c->below[r] = q;
-        s = _mm256_add_epi16(_mm256_sub_epi16(s, _mm256_mullo_epi16(q, ten)), up);
-    }
-    return s;
-}
-
-/* Two registers of sixteen columns of at most 18 (column order) as the
- * 32 ASCII digits ending at p, the carry into them from c. */
-DUZEROR_TARGET_AVX2 inline void StoreBlock(__m256i lo, __m256i hi, Carries *c, char *p)
-{
-    const __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
-    const __m256i d = AddColumnBlock(v, _mm256_setzero_si256(), &c->carry);
-    _mm256_storeu_si256((__m256i *) (p - 32), Reverse(_mm256_add_epi8(d, _mm256_set1_epi8('0'))));
-}
-
-/* A multiplier of one or two digits: each column's sum from the values
- * themselves, one 16-bit multiplication a digit. */
-template <int kDigits>
-DUZEROR_TARGET_AVX2 void FewDigits(const uint8_t *v, const uint16_t *yv, int blocks, char *end)
-{
-    const __m256i d0 = _mm256_set1_epi16((short) yv[0]);
-    const __m256i d1 = _mm256_set1_epi16((short) yv[kDigits - 1]);
-    Carries c = {{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()}, 0};
-    for (int b = 0; b < blocks; ++b) {
-        __m256i half[2];
-        for (int h = 0; h < 2; ++h) {
-            const int k = 32 * b + 16 * h;
-            __m256i s = _mm256_mullo_epi16(
-                _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i *) (v + k))), d0);
-            if (kDigits == 2) {
-                s = _mm256_add_epi16(s, _mm256_mullo_epi16(
-                    _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i *) (v + k - 1))), d1));
-            }
-            half[h] = Split<kDigits == 1 ? 1 : 2>(s, &c);
-        }
-        StoreBlock(half[0], half[1], &c, end - 32 * b);
-    }
-}
-
-/* A multiplier of three digits or more: the sums from the operand's pairs
- * (w, 16-bit lanes (x[k], x[k - 1]), x[k] in the low byte), against the
- * multiplier's pairs. */
-template <int kRounds>
-DUZEROR_TARGET_AVX2 void Pairs(const uint8_t *w, const uint16_t *yv, int ly, int blocks,
-                               char *end)
+DUZEROR_TARGET_AVX2 void Blocks(const uint8_t *v, const uint16_t *yv, int ly, int blocks,
+                                char *end, char *top)
 {
     const int npairs = (ly + 1) / 2;
     __m256i by[(DECNUM_MUL_SHORT_MAX + 1) / 2];
     for (int p = 0; p < npairs; ++p) {
         const int hi = 2 * p + 1 < ly ? yv[2 * p + 1] : 0;
-        by[p] = _mm256_set1_epi16((short) (yv[2 * p] | hi << 8));
+        by[p] = _mm256_set1_epi16((short) (hi | yv[2 * p] << 8));
     }
-    Carries c = {{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()}, 0};
+    /* s / 10 is (s 6554) >> 16, exact for s below 16384 (the excess,
+     * s 0.4 / 65536, stays below 0.1): one multiplication. */
+    const __m256i inv = _mm256_set1_epi16(6554);
+    const __m256i ten = _mm256_set1_epi16(10);
+    __m256i below[3] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    unsigned carry = 0;
     for (int b = 0; b < blocks; ++b) {
-        __m256i half[2];
-        for (int h = 0; h < 2; ++h) {
-            /* Pair p meets the operand's pairs from column k - 2 p. */
-            const uint8_t *wp = w + 2 * (32 * b + 16 * h);
-            __m256i s = _mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *) wp), by[0]);
-            for (int p = 1; p < npairs; ++p) {
-                s = _mm256_add_epi16(s, _mm256_maddubs_epi16(
-                    _mm256_loadu_si256((const __m256i *) (wp - 4 * p)), by[p]));
-            }
-            half[h] = Split<kRounds>(s, &c);
+        const uint8_t *const at = v + 32 * b;
+        __m256i odd = _mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *) at), by[0]);
+        __m256i even = _mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *) (at - 1)),
+                                            by[0]);
+        for (int p = 1; p < npairs; ++p) {
+            odd = _mm256_add_epi16(odd, _mm256_maddubs_epi16(
+                _mm256_loadu_si256((const __m256i *) (at - 2 * p)), by[p]));
+            even = _mm256_add_epi16(even, _mm256_maddubs_epi16(
+                _mm256_loadu_si256((const __m256i *) (at - 2 * p - 1)), by[p]));
         }
-        StoreBlock(half[0], half[1], &c, end - 32 * b);
+        for (int r = 0; r < kRounds; ++r) {
+            const __m256i qe = _mm256_mulhi_epu16(even, inv);
+            const __m256i qo = _mm256_mulhi_epu16(odd, inv);
+            /* qo one lane up: lane 0 takes lane 15 of below[r]. */
+            const __m256i up = _mm256_alignr_epi8(
+                qo, _mm256_permute2x128_si256(below[r], qo, 0x21), 14);
+            below[r] = qo;
+            even = _mm256_add_epi16(_mm256_sub_epi16(even, _mm256_mullo_epi16(qe, ten)), up);
+            odd = _mm256_add_epi16(_mm256_sub_epi16(odd, _mm256_mullo_epi16(qo, ten)), qe);
+        }
+        const __m256i cols = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+        const __m256i d = AddColumnBlock(cols, _mm256_setzero_si256(), &carry);
+        char *const p = b + 1 < blocks ? end - 32 * b : top + 32;
+        _mm256_storeu_si256((__m256i *) (p - 32),
+                            Reverse(_mm256_add_epi8(d, _mm256_set1_epi8('0'))));
     }
 }
 
@@ -226,37 +191,23 @@ DUZEROR_TARGET_AVX2 void DecNumMulShortAvx2(const char *x, int lx, const char *y
 {
     DECNUM_REQUIRE(ly >= 1 && ly <= DECNUM_MUL_SHORT_MAX && lx >= ly && lx + ly <= 1023);
     const int blocks = (lx + ly + 31) / 32;
-    /* Values up to column 32 blocks, the last that a block reads. */
-    uint8_t vb[1023 + 3 * kPad + 32];
+    /* Values up to column 32 blocks + 30, the last that a block reads. */
+    uint8_t vb[1023 + 3 * kPad + 48];
     uint8_t *const v = vb + kPad;
-    LayOutValues<DecNumToValuesAvx2>(v, x, lx, 32);
+    LayOutValues<DecNumToValuesAvx2>(v, x, lx, 48);
     uint16_t yv[DECNUM_MUL_SHORT_MAX];
     for (int j = 0; j < ly; ++j) {
         yv[j] = (uint16_t) (y[ly - 1 - j] - '0');
     }
-    if (ly == 1) {
-        FewDigits<1>(v, yv, blocks, end);
-        return;
+    /* The top block, of which (lx + ly) % 32 digits, goes to top first. */
+    char top[32];
+    switch (Rounds(ly)) {
+    case 1: Blocks<1>(v, yv, ly, blocks, end, top); break;
+    case 2: Blocks<2>(v, yv, ly, blocks, end, top); break;
+    default: Blocks<3>(v, yv, ly, blocks, end, top); break;
     }
-    if (ly == 2) {
-        FewDigits<2>(v, yv, blocks, end);
-        return;
-    }
-    /* w[k] = (v[k], v[k - 1]) for -DECNUM_MUL_SHORT_MAX <= k < 32 blocks:
-     * a block at k reads the pairs from k - 2 (npairs - 1) >= k - 14 on. */
-    alignas(32) uint8_t wb[2 * (DECNUM_MUL_SHORT_MAX + 1023 + 64)];
-    uint8_t *const w = wb + 2 * DECNUM_MUL_SHORT_MAX;
-    for (int k = -DECNUM_MUL_SHORT_MAX; k < 32 * blocks; k += 16) {
-        const __m128i a = _mm_loadu_si128((const __m128i *) (v + k));
-        const __m128i b = _mm_loadu_si128((const __m128i *) (v + k - 1));
-        _mm_storeu_si128((__m128i *) (w + 2 * k), _mm_unpacklo_epi8(a, b));
-        _mm_storeu_si128((__m128i *) (w + 2 * k + 16), _mm_unpackhi_epi8(a, b));
-    }
-    if (Rounds(ly) == 2) {
-        Pairs<2>(w, yv, ly, blocks, end);
-    } else {
-        Pairs<3>(w, yv, ly, blocks, end);
-    }
+    const int rest = lx + ly - 32 * (blocks - 1);
+    memcpy(end - lx - ly, top + 32 - rest, (size_t) rest);
 }
 
 #endif /* DECNUM_AVX2 */

@@ -93,10 +93,9 @@ TEST(KernelTables, AgreeWithEachOther)
 }
 
 // The short-multiplier kernels of both tables against each other and
-// against the column sums and carry pass of the portable table, on every
-// multiplicand length the kernels take (shorter ones too, which the
-// selector sends elsewhere): the lx + ly digits, and nothing written
-// after them or more than 32 bytes before them.
+// against GMP, on every multiplicand length the kernels take (shorter ones
+// too, which the selector sends elsewhere): the lx + ly digits, and
+// nothing written before or after them.
 TEST(KernelTables, ShortMultipliersAgree)
 {
     std::mt19937_64 rng(Seed());
@@ -120,8 +119,8 @@ TEST(KernelTables, ShortMultipliersAgree)
                 for (const char *p = end; p < buf + sizeof buf; ++p) {
                     ASSERT_EQ(*p, 'z') << t->name << ": written after the product";
                 }
-                for (const char *p = buf; p < end - lx - ly - 32; ++p) {
-                    ASSERT_EQ(*p, 'z') << t->name << ": written before the scratch";
+                for (const char *p = buf; p < end - lx - ly; ++p) {
+                    ASSERT_EQ(*p, 'z') << t->name << ": written before the product";
                 }
             }
         }
