@@ -169,6 +169,14 @@ uint64_t ZorbeMessagePlan(ZorbeMessagePiece *pieces, int n);
  */
 Tcl_Obj *ZorbeMessageWord(Tcl_Obj *word, Tcl_Size around);
 
+/*
+ * ZorbeMessageWord for a word that is a list, such as an expression: a
+ * list that has no string yet gets one only when that stays within the
+ * bound (its string might not even fit in a Tcl value), else the new
+ * object holds the leading bytes that string would have, shortened.
+ */
+Tcl_Obj *ZorbeMessageList(Tcl_Obj *list, Tcl_Size around);
+
 /* The errorCode of each of zorbe's own messages. */
 #define ZORBE_CODE_TOOLONG "DUZEROR VALUE TOOLONG"
 #define ZORBE_CODE_SYNTAX  "DUZEROR VALUE SYNTAX"

@@ -62,6 +62,20 @@ Tcl_Size CutPoint(const char *s, Tcl_Size len, Tcl_Size keep)
     return cut;
 }
 
+/*
+ * A new object (reference count 0) holding the len bytes at s shortened:
+ * their first kCutKeep bytes at most, whole characters, and the mark.
+ * The bytes are copied whole, as in SetMessage.
+ */
+Tcl_Obj *Shortened(const char *s, Tcl_Size len)
+{
+    char text[kCutKeep + kCutMarkLen];
+    Tcl_Size cut = CutPoint(s, len, kCutKeep);
+    memcpy(text, s, (size_t) cut);
+    memcpy(text + cut, kCutMark, (size_t) kCutMarkLen);
+    return Tcl_NewStringObj(text, cut + kCutMarkLen);
+}
+
 int SetMessage(Tcl_Interp *interp, const char *format, va_list ap)
 {
     if (interp == NULL || format == NULL) {
@@ -158,12 +172,57 @@ Tcl_Obj *ZorbeMessageWord(Tcl_Obj *word, Tcl_Size around)
     if ((uint64_t) len + (uint64_t) around <= kMessageMax) {
         return word;
     }
-    /* Whole bytes into a new object, as in SetMessage. */
-    char text[kCutKeep + kCutMarkLen];
-    Tcl_Size cut = CutPoint(s, len, kCutKeep);
-    memcpy(text, s, (size_t) cut);
-    memcpy(text + cut, kCutMark, (size_t) kCutMarkLen);
-    return Tcl_NewStringObj(text, cut + kCutMarkLen);
+    return Shortened(s, len);
+}
+
+Tcl_Obj *ZorbeMessageList(Tcl_Obj *list, Tcl_Size around)
+{
+    Tcl_Size n;
+    Tcl_Obj **elems;
+    if (list->bytes != NULL || Tcl_ListObjGetElements(NULL, list, &n, &elems) != TCL_OK) {
+        return ZorbeMessageWord(list, around);
+    }
+    /*
+     * A list without its string yet: Tcl's scan of each element tells the
+     * length of its quoted form (two bytes more for one that starts with
+     * "#" after the first), so that the string is only made when it fits.
+     */
+    uint64_t total = n > 0 ? (uint64_t) n - 1 : 0;
+    for (Tcl_Size i = 0; i < n; ++i) {
+        Tcl_Size len;
+        const char *s = Tcl_GetStringFromObj(elems[i], &len);
+        int flags;
+        total += (uint64_t) Tcl_ScanCountedElement(s, len, &flags);
+    }
+    if (total + (uint64_t) around <= kMessageMax) {
+        return list;
+    }
+    /*
+     * Too long for the message, perhaps for a Tcl value: the leading bytes
+     * of the string the list would have, made by Tcl's own quoting of the
+     * leading bytes of each leading element with the flags its whole
+     * text gives (quoting changes a byte only by what surrounds it).
+     */
+    Tcl_DString lead;
+    Tcl_DStringInit(&lead);
+    for (Tcl_Size i = 0; i < n && Tcl_DStringLength(&lead) <= kCutKeep; ++i) {
+        Tcl_Size len;
+        const char *s = Tcl_GetStringFromObj(elems[i], &len);
+        int flags;
+        Tcl_ScanCountedElement(s, len, &flags);
+        if (i > 0) {
+            Tcl_DStringAppend(&lead, " ", 1);
+            flags |= TCL_DONT_QUOTE_HASH;
+        }
+        const Tcl_Size take = len < kCutKeep + 1 ? len : kCutKeep + 1;
+        const Tcl_Size at = Tcl_DStringLength(&lead);
+        Tcl_DStringSetLength(&lead, at + 2 * take + 2);
+        Tcl_Size quoted = Tcl_ConvertCountedElement(s, take, Tcl_DStringValue(&lead) + at, flags);
+        Tcl_DStringSetLength(&lead, at + quoted);
+    }
+    Tcl_Obj *shortened = Shortened(Tcl_DStringValue(&lead), Tcl_DStringLength(&lead));
+    Tcl_DStringFree(&lead);
+    return shortened;
 }
 
 int ZorbeSetError(Tcl_Interp *interp, const char *format, ...)

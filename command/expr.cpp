@@ -429,7 +429,12 @@ int ZorbeEvalExpr(Tcl_Interp *interp, Tcl_Obj *expr)
     }
     /* A limit or a cancel keeps Tcl's own message and errorCode. */
     if (!ok && !interrupted) {
-        ZorbeSetError(interp, "Syntax error in expression '%O'", expr);
+        /* The message quotes the list's string, made only if it fits. */
+        static const char format[] = "Syntax error in expression '%O'";
+        Tcl_Obj *quoted = ZorbeMessageList(expr, (Tcl_Size) sizeof(format) - 3);
+        Tcl_IncrRefCount(quoted);
+        ZorbeSetError(interp, format, quoted);
+        Tcl_DecrRefCount(quoted);
         Tcl_SetObjErrorCode(interp, Tcl_NewStringObj(code, -1));
     }
     Tcl_DecrRefCount(expr);

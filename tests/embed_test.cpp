@@ -299,6 +299,50 @@ TEST(MessageMargin, WordsShortenJustPastTheLongestMessage)
     EXPECT_EQ(three[3].len, 1);
 }
 
+// A list argument too long to quote whole is quoted by the leading bytes of
+// the string Tcl would give it, made without that string: here checked
+// against that string for elements of every kind of quoting, short and long
+// (past 200 bytes), first and not first.  An `around` as large as the
+// bound forces the shortened form.
+TEST_F(Embedded, ListWithoutItsStringIsQuotedByItsLeadingBytes)
+{
+    ASSERT_EQ(Duzeror_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
+    const std::string y(300, 'y');
+    const std::vector<std::string> elems = {
+        "abc", "a b", "#a", "{", "}x", "[x]", "\"q", "a\\", "", "$v", "a\nb", "{a}",
+        "}{", "x y {z", "\\", "\xc3\xa9 \xc3\xbc", "#", ";",
+        "#" + y, y + " {", "{" + y + "}", y + "\\", "x" + std::string(1200, ' '),
+        std::string(150, 'a') + "\xc3\xa9\xc3\xa9" + y,
+    };
+    auto obj = [](const std::string &e) { return Tcl_NewStringObj(e.data(), (Tcl_Size) e.size()); };
+    for (size_t i = 0; i < elems.size(); ++i) {
+        for (size_t j = 0; j < elems.size(); j += 5) {
+            for (bool first : {true, false}) {
+                const std::string &a = first ? elems[i] : elems[j];
+                const std::string &b = first ? elems[j] : elems[i];
+                Tcl_Obj *words[4] = {obj(a), obj("+"), obj(b), obj(y)};
+                Tcl_Obj *list = Tcl_NewListObj(4, words);
+                Tcl_IncrRefCount(list);
+                Tcl_Obj *copy = Tcl_NewListObj(4, words);
+                Tcl_Size len;
+                const char *text = Tcl_GetStringFromObj(copy, &len);
+                Tcl_Size cut = len < 200 ? len : 200;
+                while (cut > 0 && cut < len && ((unsigned char) text[cut] & 0xC0) == 0x80) {
+                    --cut;
+                }
+                const std::string want = std::string(text, (size_t) cut) + "...";
+                Tcl_Obj *got = ZorbeMessageList(list, (Tcl_Size) ZorbeMessageMax());
+                Tcl_IncrRefCount(got);
+                EXPECT_EQ(std::string(Tcl_GetString(got)), want) << i << " " << j << " " << first;
+                EXPECT_EQ(list->bytes, nullptr) << "the list's own string is not made";
+                Tcl_DecrRefCount(got);
+                Tcl_DecrRefCount(list);
+                Tcl_DecrRefCount(copy);
+            }
+        }
+    }
+}
+
 // The margin holds what Tcl adds to errorInfo for an error raised at Tcl's
 // default recursion limit, every level quoting a long command from a
 // procedure with a long name.
