@@ -11,7 +11,8 @@
 #    a. in a root with the build dependencies and lintian, but without git
 #       and without a network (unshare -n): the tarball configures, builds,
 #       passes make test (no test skipped), installs under DESTDIR and
-#       uninstalls; then
+#       uninstalls, and on 13 also configures for Tcl 9.0 (--with-tcl) in
+#       a folder of its own and passes make test there; then
 #       dpkg-buildpackage -us -uc -b builds the packages from it (as
 #       duzeror_1.0.orig.tar.gz): tcl-duzeror, and tcl9.0-duzeror on 13;
 #       lintian on the .changes must report no error and no warning;
@@ -57,6 +58,18 @@ build_inside() {
     make uninstall DESTDIR=/work/stage >/dev/null
     left=$(find /work/stage -type f)
     [ -z "$left" ] || { echo "make uninstall left: $left"; exit 1; }'
+  if [ "$suite" != bookworm ]; then
+    echo "== $suite: the tarball in a folder of its own, ../configure --with-tcl=/usr/lib/tcl9.0"
+    mkdir /work/tcl9
+    unshare -n sh -ec '
+      cd /work/tcl9
+      ../duZeror1.0/configure --with-tcl=/usr/lib/tcl9.0 >configure.log 2>&1 || { cat configure.log; exit 1; }
+      grep -qx "TCLSH = /usr/bin/tclsh9.0" Makefile
+      make -j4 >make.log 2>&1 || { cat make.log; exit 1; }
+      DUZEROR_NO_SKIP=1 make test >test.log 2>&1 || { cat test.log; exit 1; }
+      grep "^Tcl 9" test.log
+      tail -n 1 test.log'
+  fi
   echo "== $suite: dpkg-buildpackage -us -uc -b, with no network"
   cp "$tarball" duzeror_1.0.orig.tar.gz
   mv duZeror1.0 duzeror-1.0-tree
@@ -127,11 +140,12 @@ echo "== ./configure && make dist"
   || { cat "$out/dist/configure.log"; fail "make dist failed"; }
 [ -f "$out/dist/duZeror1.0.tar.gz" ] || fail "make dist made no duZeror1.0.tar.gz"
 
-# tcl-thread for the tarball's thread.test, which must not be skipped.
+# tcl-thread (and tcl9.0-thread) for the tarball's thread.test, which
+# must not be skipped.
 build_deps=(build-essential debhelper cmake tcl8.6-dev tcl-thread lintian)
 suite_leg() { # <suite>: its build root, then its fresh root
   local suite=$1 deps=("${build_deps[@]}")
-  [ "$suite" = bookworm ] || deps+=(tcl9.0-dev)
+  [ "$suite" = bookworm ] || deps+=(tcl9.0-dev tcl9.0-thread)
   mkdir -p "$out/$suite"
   cp "$out/dist/duZeror1.0.tar.gz" "$out/$suite/"
   ci/debian-root.sh --export "$out/$suite" "$suite" "${deps[@]}" -- \
