@@ -17,8 +17,8 @@
  *	Nothing leaves the top: the product is below 10^(lx + m).
  *
  *	Portable: the operand's digit values in column order with zeros
- *	around, the column sums as 16-bit lanes, the rounds as passes over
- *	them, all in plain loops over counted ranges, which the compiler runs
+ *	around, the column sums as 16-bit lanes, each round one pass from one
+ *	buffer of them into another, all in plain loops over counted ranges, which the compiler runs
  *	on whole vectors of whatever the processor has; the last carries
  *	eight columns a 64-bit word, as a decimal addition (AddDigitWords,
  *	words.h).
@@ -77,8 +77,11 @@ void DecNumMulShortPortable(const char *x, int lx, const char *y, int ly, char *
     }
 
     /* Column sums of lp columns, in whole words of eight; the columns
-     * from lp on are zero, as the values there are. */
-    uint16_t col[1023 + 8];
+     * from lp on are zero, as the values there are.  (Passes of two or
+     * four multiplier digits ran slower: the compiler's vectors did not
+     * take them as well.) */
+    uint16_t cols[2][1 + 1023 + 8];
+    uint16_t *col = cols[0] + 1;
     const int n = 8 * words;
     for (int k = 0; k < n; ++k) {
         col[k] = (uint16_t) (v[k] * yv[0]);
@@ -91,17 +94,17 @@ void DecNumMulShortPortable(const char *x, int lx, const char *y, int ly, char *
         }
     }
 
-    /* The rounds: q of column k - 1 moves into column k. */
-    for (int r = Rounds(ly); r > 0; --r) {
-        uint16_t qb[1 + 1023 + 8];
-        uint16_t *const q = qb + 1;
-        q[-1] = 0;
+    /* The rounds, each one pass from one buffer into the other: column k
+     * keeps its last digit and takes the rest of column k - 1 (the column
+     * below column 0 is a zero). */
+    cols[0][0] = cols[1][0] = 0;
+    for (int r = Rounds(ly), from = 0; r > 0; --r, from ^= 1) {
+        const uint16_t *const src = cols[from] + 1;
+        uint16_t *const dst = cols[from ^ 1] + 1;
         for (int k = 0; k < n; ++k) {
-            q[k] = (uint16_t) (col[k] / 10);
+            dst[k] = (uint16_t) (src[k] % 10 + src[k - 1] / 10);
         }
-        for (int k = 0; k < n; ++k) {
-            col[k] = (uint16_t) (col[k] - 10 * q[k] + q[k - 1]);
-        }
+        col = dst;
     }
 
     /* Columns of at most 18, eight a word, as the byte sums of a decimal
