@@ -5,13 +5,15 @@
 #   ci/debian-leg.sh            the whole leg, as root (./check.sh runs it)
 #
 # 1. Here: ./configure && make dist in out-debian/dist, which makes
-#    duZeror1.0.tar.gz from the files git tracks.
+#    duZeror1.0.tar.gz from the files git tracks; a second make dist a
+#    second later must give the same bytes.
 # 2. For Debian 12 (bookworm) and Debian 13 (trixie), side by side, each
 #    with its own log:
 #    a. in a root with the build dependencies and lintian, but without git
 #       and without a network (unshare -n): the tarball configures, builds,
 #       passes make test (no test skipped), installs under DESTDIR and
-#       uninstalls, and on 13 also configures for Tcl 9.0 (--with-tcl) in
+#       uninstalls, makes a tarball of the same files with make dist, and
+#       on 13 also configures for Tcl 9.0 (--with-tcl) in
 #       a folder of its own and passes make test there; then
 #       dpkg-buildpackage -us -uc -b builds the packages from it (as
 #       duzeror_1.0.orig.tar.gz): tcl-duzeror, and tcl9.0-duzeror on 13;
@@ -57,7 +59,13 @@ build_inside() {
     find /work/stage -name pkgIndex.tcl -path "*/duZeror1.0/*" | grep -q .
     make uninstall DESTDIR=/work/stage >/dev/null
     left=$(find /work/stage -type f)
-    [ -z "$left" ] || { echo "make uninstall left: $left"; exit 1; }'
+    [ -z "$left" ] || { echo "make uninstall left: $left"; exit 1; }
+    # Without git, make dist takes the tree as it is: the same files.
+    make dist >/dev/null
+    tar -tzf duZeror1.0.tar.gz | sort >/work/again.list
+    tar -tzf /export/duZeror1.0.tar.gz | sort >/work/first.list
+    cmp -s /work/first.list /work/again.list ||
+      { echo "make dist in the unpacked tarball holds other files:"; diff /work/first.list /work/again.list; exit 1; }'
   if [ "$suite" != bookworm ]; then
     echo "== $suite: the tarball in a folder of its own, ../configure --with-tcl=/usr/lib/tcl9.0"
     mkdir /work/tcl9
@@ -139,6 +147,10 @@ echo "== ./configure && make dist"
 (cd "$out/dist" && ../../configure >configure.log 2>&1 && make dist) \
   || { cat "$out/dist/configure.log"; fail "make dist failed"; }
 [ -f "$out/dist/duZeror1.0.tar.gz" ] || fail "make dist made no duZeror1.0.tar.gz"
+cp "$out/dist/duZeror1.0.tar.gz" "$out/first.tar.gz"
+sleep 1
+(cd "$out/dist" && make dist >/dev/null)
+cmp -s "$out/first.tar.gz" "$out/dist/duZeror1.0.tar.gz" || fail "two runs of make dist made different bytes"
 
 # tcl-thread (and tcl9.0-thread) for the tarball's thread.test, which
 # must not be skipped.
