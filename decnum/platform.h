@@ -64,6 +64,16 @@
 #define DUZEROR_OPAQUE(v) ((void) 0)
 #endif
 
+/* Put right before a loop that the compiler should leave scalar: a short
+ * loop on a dependency chain, whose vector form (a few lanes, a mask, an
+ * epilogue) takes longer than its scalar steps.  GCC 14 vectorizes such
+ * loops and has the pragma; earlier versions leave them scalar anyway. */
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 14
+#define DUZEROR_NO_VECTORIZE _Pragma("GCC novector")
+#else
+#define DUZEROR_NO_VECTORIZE
+#endif
+
 /* Code compiled for AVX2 inside an object built for the base processor
  * (GCC and Clang; the table picks it only where the processor has it). */
 #if defined(__GNUC__)

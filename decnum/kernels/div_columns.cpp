@@ -205,6 +205,9 @@ inline DUZEROR_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, i
             }
             q[i] = (int) h;
             out[pos + i - (lb - 1)] = (char) ('0' + h);
+            /* On the chain to the next digit: kept scalar (as vector code,
+             * under GCC 14, the whole division took half as long again). */
+            DUZEROR_NO_VECTORIZE
             for (int j = i + 1; j < G; ++j) {
                 r[j] -= (int32_t) h * lead[9 + j - i];
             }
