@@ -96,15 +96,26 @@ flock 9
 exec 8>"$cache/$name.lock"
 flock 8
 
+# The mount points below <dir>, one a line.  /proc/self/mounts writes a
+# space, tab, newline or backslash of a path as an octal escape, so the
+# field is decoded before it is compared: a clone path with a space works.
+mounts_below() { # <dir>
+  awk -v r="$1/" '{
+    m = $2
+    gsub(/\\040/, " ", m); gsub(/\\011/, "\t", m); gsub(/\\012/, "\n", m)
+    gsub(/\\134/, "\\", m)
+    if (index(m, r) == 1) print m
+  }' /proc/self/mounts
+}
 mounted_below() { # <dir>: is anything mounted in it?
-  awk -v r="$1/" 'index($2, r) == 1 { found = 1 } END { exit !found }' /proc/self/mounts
+  [ -n "$(mounts_below "$1")" ]
 }
 unmount_below() { # <dir>: unmount everything in it, deepest first
   local target
   while read -r target; do
     umount "$target" 2>/dev/null || umount -l "$target" || \
       echo "$0: could not unmount $target" >&2
-  done < <(awk -v r="$1/" 'index($2, r) == 1 { print $2 }' /proc/self/mounts | sort -r)
+  done < <(mounts_below "$1" | sort -r)
 }
 # Removes the scratch root, never while something is mounted in it (a bind
 # mount of /dev or of the cache would lose its files with it).
