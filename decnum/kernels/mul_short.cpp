@@ -16,12 +16,14 @@
  *	of 10 to 18 carries whatever comes in, one of 9 passes a carry on).
  *	Nothing leaves the top: the product is below 10^(lx + m).
  *
- *	Portable: the operand's digit values in column order with zeros
- *	around, the column sums as 16-bit lanes, each round one pass from one
- *	buffer of them into another, all in plain loops over counted ranges, which the compiler runs
- *	on whole vectors of whatever the processor has; the last carries
- *	eight columns a 64-bit word, as a decimal addition (AddDigitWords,
- *	words.h).
+ *	Portable: the operand's digit values in text order with zeros
+ *	around, two neighbouring columns a 16-bit lane, so that one 16-bit
+ *	multiplication by a multiplier digit makes the products of both
+ *	(PairSums); three multiplier digits a group, whose sums keep to their
+ *	bytes, and up to three groups a pass in registers; then the rounds and
+ *	the last carries, eight columns a 64-bit word, as a decimal addition
+ *	(AddDigitWords, words.h).  All plain loops over counted ranges, which
+ *	the compiler runs on whole vectors of whatever the processor has.
  *
  *	AVX2: 32 columns a step in two registers, the even and the odd
  *	columns, never stored between the steps: their sums by vpmaddubsw of
@@ -63,66 +65,152 @@ DUZEROR_ALWAYS_INLINE inline void LayOutValues(uint8_t *v, const char *x, int lx
 
 } // namespace
 
+namespace {
+
+/* The two bytes at p as one native 16-bit lane. */
+inline uint16_t LoadPair(const uint8_t *p)
+{
+    uint16_t a;
+    memcpy(&a, p, 2);
+    return a;
+}
+
+/* s / 10 for s below 16384, as (s 6554) >> 16 (see the AVX2 Blocks). */
+inline uint16_t Tenth(uint16_t s)
+{
+    return (uint16_t) (((uint32_t) s * 6554) >> 16);
+}
+
+/*
+ * The column sums of kGroups groups of three multiplier digits, yd[0] to
+ * yd[3 kGroups - 1] (text order, zeros past the multiplier), added to lo
+ * and hi (kAdd) or stored there.  Lane i of the pairs at u + 2i holds the
+ * values of two neighbouring columns, one a byte; a group's three
+ * products on it are at most 3 * 81 = 243 a byte, so that the two bytes
+ * stay apart, and one 16-bit multiplication serves both columns.  a adds
+ * up the whole lanes (the low bytes' sums run over into the high byte),
+ * h the high bytes: a - 256 h is then the low bytes' sum.
+ */
+template <int kGroups, bool kAdd>
+void PairSums(const uint8_t *u, const uint16_t *yd, int n2, uint16_t *lo, uint16_t *hi)
+{
+    uint16_t d[3 * kGroups];
+    for (int k = 0; k < 3 * kGroups; ++k) {
+        d[k] = yd[k];
+    }
+    for (int i = 0; i < n2; ++i) {
+        const uint8_t *const p = u + 2 * i;
+        uint16_t a = kAdd ? lo[i] : 0;
+        uint16_t h = 0;
+        for (int g = 0; g < kGroups; ++g) {
+            const uint8_t *const q = p - 3 * g;
+            const uint16_t s = (uint16_t) (LoadPair(q) * d[3 * g] + LoadPair(q - 1) * d[3 * g + 1]
+                                           + LoadPair(q - 2) * d[3 * g + 2]);
+            a = (uint16_t) (a + s);
+            h = (uint16_t) (h + (s >> 8));
+        }
+        lo[i] = (uint16_t) (a - (h << 8));
+        hi[i] = (uint16_t) (kAdd ? hi[i] + h : h);
+    }
+}
+
+/* The column sums of up to three groups: yd[0] on. */
+template <bool kAdd>
+void GroupSums(int groups, const uint8_t *u, const uint16_t *yd, int n2, uint16_t *lo,
+               uint16_t *hi)
+{
+    switch (groups) {
+    case 1: PairSums<1, kAdd>(u, yd, n2, lo, hi); break;
+    case 2: PairSums<2, kAdd>(u, yd, n2, lo, hi); break;
+    default: PairSums<3, kAdd>(u, yd, n2, lo, hi); break;
+    }
+}
+
+} // namespace
+
 void DecNumMulShortPortable(const char *x, int lx, const char *y, int ly, char *end)
 {
     DECNUM_REQUIRE(ly >= 1 && ly <= DECNUM_MUL_SHORT_MAX && lx >= ly && lx + ly <= 1023);
     const int lp = lx + ly;
-    const int words = (lp + 7) / 8;     /* the carry ripple's words */
-    uint8_t vb[1023 + 3 * kPad];
+    const int words = (lp + 7) / 8;         /* the carry ripple's words */
+    const int off = 8 * words - lp;         /* zero columns in front */
+    const int n2 = 8 * ((words + 1) / 2);   /* lanes of two columns, whole vectors */
+
+    /* The operand's digit values in text order (no turning round), zeros
+     * around.  Column t of the product, t = 0 the first of its lp digits,
+     * sums x[t - 1 - j] y[j]; with off zero columns in front, column t of
+     * the arrays below sums u[t - j] y[j], u = v - 1 - off. */
+    uint8_t vb[kPad + 1023 + kPad + 16];
     uint8_t *const v = vb + kPad;
-    LayOutValues<DecNumToValuesPortable>(v, x, lx, 0);
-    uint16_t yv[DECNUM_MUL_SHORT_MAX];
+    memset(vb, 0, kPad);
+    for (int i = 0; i < lx; ++i) {
+        v[i] = (uint8_t) (x[i] - '0');
+    }
+    memset(v + lx, 0, kPad + 16);
+    const uint8_t *const u = v - 1 - off;
+    uint16_t yd[3 * 6] = {0};
     for (int j = 0; j < ly; ++j) {
-        yv[j] = (uint16_t) (y[ly - 1 - j] - '0');
+        yd[j] = (uint16_t) (y[j] - '0');
     }
 
-    /* Column sums of lp columns, in whole words of eight; the columns
-     * from lp on are zero, as the values there are.  (Passes of two or
-     * four multiplier digits ran slower: the compiler's vectors did not
-     * take them as well.) */
-    uint16_t cols[2][1 + 1023 + 8];
-    uint16_t *col = cols[0] + 1;
-    const int n = 8 * words;
-    for (int k = 0; k < n; ++k) {
-        col[k] = (uint16_t) (v[k] * yv[0]);
+    /* The column sums of the even columns 2i in e[i], the odd ones in
+     * o[i]: the native lane's low byte is the even column on a
+     * little-endian machine, the odd one on a big-endian one.  At most
+     * three groups a pass, which the registers hold. */
+    uint16_t bufs[4][512 + 8];
+    uint16_t *e = bufs[0];
+    uint16_t *o = bufs[1];
+    uint16_t *const lo = DUZEROR_BIG_ENDIAN ? o : e;
+    uint16_t *const hi = DUZEROR_BIG_ENDIAN ? e : o;
+    const int groups = (ly + 2) / 3;
+    GroupSums<false>(groups < 3 ? groups : 3, u, yd, n2, lo, hi);
+    if (groups > 3) {
+        GroupSums<true>(groups - 3, u - 9, yd + 9, n2, lo, hi);
     }
-    for (int j = 1; j < ly; ++j) {
-        const uint8_t *const vj = v - j;
-        const uint16_t d = yv[j];
-        for (int k = 0; k < n; ++k) {
-            col[k] = (uint16_t) (col[k] + vj[k] * d);
+
+    /* The rounds, each one pass from one pair of buffers into the other:
+     * column 2i takes the rest of column 2i + 1, column 2i + 1 that of
+     * column 2i + 2, the next lane's even one (zero past the end).  ten
+     * is a register, so that 10 q is one multiplication. */
+    uint16_t ten = 10;
+    DUZEROR_OPAQUE(ten);
+    uint16_t *e2 = bufs[2];
+    uint16_t *o2 = bufs[3];
+    e[n2] = e2[n2] = 0;
+    for (int r = Rounds(ly); r > 1; --r) {
+        for (int i = 0; i < n2; ++i) {
+            const uint16_t qe = Tenth(e[i]), qo = Tenth(o[i]);
+            e2[i] = (uint16_t) (e[i] - ten * qe + qo);
+            o2[i] = (uint16_t) (o[i] - ten * qo + Tenth(e[i + 1]));
         }
+        uint16_t *t = e;
+        e = e2;
+        e2 = t;
+        t = o;
+        o = o2;
+        o2 = t;
     }
 
-    /* The rounds, each one pass from one buffer into the other: column k
-     * keeps its last digit and takes the rest of column k - 1 (the column
-     * below column 0 is a zero). */
-    cols[0][0] = cols[1][0] = 0;
-    for (int r = Rounds(ly), from = 0; r > 0; --r, from ^= 1) {
-        const uint16_t *const src = cols[from] + 1;
-        uint16_t *const dst = cols[from ^ 1] + 1;
-        for (int k = 0; k < n; ++k) {
-            dst[k] = (uint16_t) (src[k] % 10 + src[k - 1] / 10);
-        }
-        col = dst;
+    /* The last round puts the two columns of a lane into two bytes, in
+     * text order in memory, at most 18 each; then eight columns a word,
+     * as the byte sums of a decimal addition (AddDigitWords, words.h): a
+     * byte of 246 more than its column overflows into the next exactly
+     * when the column and the carry into it reach ten. */
+    uint16_t cb[512 + 8];
+    for (int i = 0; i < n2; ++i) {
+        const uint16_t qe = Tenth(e[i]), qo = Tenth(o[i]);
+        const uint16_t ce = (uint16_t) (e[i] - ten * qe + qo);
+        const uint16_t co = (uint16_t) (o[i] - ten * qo + Tenth(e[i + 1]));
+        cb[i] = (uint16_t) (DUZEROR_BIG_ENDIAN ? ce << 8 | co : co << 8 | ce);
     }
-
-    /* Columns of at most 18, eight a word, as the byte sums of a decimal
-     * addition (AddDigitWords, words.h, takes sums up to 18): a byte of
-     * 246 more than its column overflows into the next exactly when the
-     * column and the carry into it reach ten, by one at most. */
-    uint8_t cb[1023 + 8];
-    for (int k = 0; k < n; ++k) {
-        cb[k] = (uint8_t) col[k];
-    }
+    const char *const cw = (const char *) cb;
     unsigned carry = 0;
-    char top[8];                        /* the top word, of which lp % 8 */
-    for (int i = 0; i < words; ++i) {
-        StoreDigits(i + 1 < words ? end - 8 * (i + 1) : top,
-                    AddDigitWords(LoadLittle(cb + 8 * i), 0, &carry) + '0' * kOnes);
+    char top[8];                            /* the top word, of which 8 - off */
+    for (int i = words - 1; i >= 0; --i) {
+        StoreDigits(i > 0 ? end - lp - off + 8 * i : top,
+                    AddDigitWords(LoadDigits(cw + 8 * i), 0, &carry) + '0' * kOnes);
     }
-    const int rest = lp - 8 * (words - 1);
-    memcpy(end - lp, top + 8 - rest, (size_t) rest);
+    memcpy(end - lp, top + off, (size_t) (8 - off));
 }
 
 #if DECNUM_AVX2
