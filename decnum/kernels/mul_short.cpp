@@ -20,10 +20,16 @@
  *	around, two neighbouring columns a 16-bit lane, so that one 16-bit
  *	multiplication by a multiplier digit makes the products of both
  *	(PairSums); three multiplier digits a group, whose sums keep to their
- *	bytes, and up to three groups a pass in registers; then the rounds and
- *	the last carries, eight columns a 64-bit word, as a decimal addition
- *	(AddDigitWords, words.h).  All plain loops over counted ranges, which
- *	the compiler runs on whole vectors of whatever the processor has.
+ *	bytes, and up to three groups a pass in registers.  Its rounds are
+ *	half rounds, which split only the even or only the odd columns, the
+ *	odd ones into the even one of their own lane, the even ones into the
+ *	odd one of the lane before: for 16 digits 1296 -> even 1425, odd 9 ->
+ *	odd 151, even 9 -> even 24 -> odd 11; for up to 10 digits three, for
+ *	one digit two (81 -> 89 -> 17).  The first is made with the sums, and
+ *	two follow in one pass.  Then the last carries, eight columns a
+ *	64-bit word, as a decimal addition (AddDigitWords, words.h).  All
+ *	plain loops over counted ranges, which the compiler runs on whole
+ *	vectors of whatever the processor has.
  *
  *	AVX2: 32 columns a step in two registers, the even and the odd
  *	columns, never stored between the steps: their sums by vpmaddubsw of
@@ -82,47 +88,98 @@ inline uint16_t Tenth(uint16_t s)
 }
 
 /*
- * The column sums of kGroups groups of three multiplier digits, yd[0] to
- * yd[3 kGroups - 1] (text order, zeros past the multiplier), added to lo
+ * The column sums of kDigits multiplier digits, yd[0] to yd[kDigits - 1]
+ * (text order), in groups of three (the last may be shorter), added to lo
  * and hi (kAdd) or stored there.  Lane i of the pairs at u + 2i holds the
- * values of two neighbouring columns, one a byte; a group's three
- * products on it are at most 3 * 81 = 243 a byte, so that the two bytes
- * stay apart, and one 16-bit multiplication serves both columns.  a adds
- * up the whole lanes (the low bytes' sums run over into the high byte),
- * h the high bytes: a - 256 h is then the low bytes' sum.
+ * values of two neighbouring columns, one a byte; a group's products on
+ * it are at most 3 * 81 = 243 a byte, so that the two bytes stay apart,
+ * and one 16-bit multiplication serves both columns.  a adds up the whole
+ * lanes (the low bytes' sums run over into the high byte), h the high
+ * bytes: a - 256 h is then the low bytes' sum.  kSplit ends with the
+ * first half round (see Halves) while the lane is at hand.
  */
-template <int kGroups, bool kAdd>
+template <int kDigits, bool kAdd, bool kSplit>
 void PairSums(const uint8_t *u, const uint16_t *yd, int n2, uint16_t *lo, uint16_t *hi)
 {
-    uint16_t d[3 * kGroups];
+    const int kGroups = (kDigits + 2) / 3;
+    uint16_t d[3 * kGroups];            /* yd is zero past the multiplier */
     for (int k = 0; k < 3 * kGroups; ++k) {
         d[k] = yd[k];
     }
+    uint16_t ten = 10;                  /* a register: 10 q one multiplication */
+    DUZEROR_OPAQUE(ten);
     for (int i = 0; i < n2; ++i) {
         const uint8_t *const p = u + 2 * i;
         uint16_t a = kAdd ? lo[i] : 0;
         uint16_t h = 0;
         for (int g = 0; g < kGroups; ++g) {
             const uint8_t *const q = p - 3 * g;
-            const uint16_t s = (uint16_t) (LoadPair(q) * d[3 * g] + LoadPair(q - 1) * d[3 * g + 1]
-                                           + LoadPair(q - 2) * d[3 * g + 2]);
+            const uint16_t s = (uint16_t) (LoadPair(q) * d[3 * g]
+                + (3 * g + 1 < kDigits ? LoadPair(q - 1) * d[3 * g + 1] : 0)
+                + (3 * g + 2 < kDigits ? LoadPair(q - 2) * d[3 * g + 2] : 0));
             a = (uint16_t) (a + s);
             h = (uint16_t) (h + (s >> 8));
         }
-        lo[i] = (uint16_t) (a - (h << 8));
-        hi[i] = (uint16_t) (kAdd ? hi[i] + h : h);
+        uint16_t l = (uint16_t) (a - (h << 8));
+        h = (uint16_t) (kAdd ? hi[i] + h : h);
+        if (kSplit) {
+            uint16_t &e = DUZEROR_BIG_ENDIAN ? h : l;
+            uint16_t &o = DUZEROR_BIG_ENDIAN ? l : h;
+            const uint16_t q = Tenth(o);
+            o = (uint16_t) (o - ten * q);
+            e = (uint16_t) (e + q);
+        }
+        lo[i] = l;
+        hi[i] = h;
     }
 }
 
-/* The column sums of up to three groups: yd[0] on. */
-template <bool kAdd>
-void GroupSums(int groups, const uint8_t *u, const uint16_t *yd, int n2, uint16_t *lo,
+/* PairSums of 1 to 9 digits, yd[0] on. */
+template <bool kAdd, bool kSplit>
+void GroupSums(int digits, const uint8_t *u, const uint16_t *yd, int n2, uint16_t *lo,
                uint16_t *hi)
 {
-    switch (groups) {
-    case 1: PairSums<1, kAdd>(u, yd, n2, lo, hi); break;
-    case 2: PairSums<2, kAdd>(u, yd, n2, lo, hi); break;
-    default: PairSums<3, kAdd>(u, yd, n2, lo, hi); break;
+    switch (digits) {
+    case 1: PairSums<1, kAdd, kSplit>(u, yd, n2, lo, hi); break;
+    case 2: PairSums<2, kAdd, kSplit>(u, yd, n2, lo, hi); break;
+    case 3: PairSums<3, kAdd, kSplit>(u, yd, n2, lo, hi); break;
+    case 4: PairSums<4, kAdd, kSplit>(u, yd, n2, lo, hi); break;
+    case 5: PairSums<5, kAdd, kSplit>(u, yd, n2, lo, hi); break;
+    case 6: PairSums<6, kAdd, kSplit>(u, yd, n2, lo, hi); break;
+    case 7: PairSums<7, kAdd, kSplit>(u, yd, n2, lo, hi); break;
+    case 8: PairSums<8, kAdd, kSplit>(u, yd, n2, lo, hi); break;
+    default: PairSums<9, kAdd, kSplit>(u, yd, n2, lo, hi); break;
+    }
+}
+
+/*
+ * One pass of half rounds over the lanes, the even columns in e, the odd
+ * ones in o, e[n2] a zero.  First each even column keeps its last digit
+ * and gives the rest to the odd column before it, the one of the lane
+ * before; then (kSame) each odd column gives its rest to the even column
+ * of its own lane.  Then the columns go on to e2 and o2, or (kPack) to
+ * cb as two bytes in text order in memory.
+ */
+template <bool kSame, bool kPack>
+void Halves(const uint16_t *e, const uint16_t *o, int n2, uint16_t *e2, uint16_t *o2,
+            uint16_t *cb)
+{
+    uint16_t ten = 10;
+    DUZEROR_OPAQUE(ten);
+    for (int i = 0; i < n2; ++i) {
+        uint16_t ce = (uint16_t) (e[i] - ten * Tenth(e[i]));
+        uint16_t co = (uint16_t) (o[i] + Tenth(e[i + 1]));
+        if (kSame) {
+            const uint16_t q = Tenth(co);
+            co = (uint16_t) (co - ten * q);
+            ce = (uint16_t) (ce + q);
+        }
+        if (kPack) {
+            cb[i] = (uint16_t) (DUZEROR_BIG_ENDIAN ? ce << 8 | co : co << 8 | ce);
+        } else {
+            e2[i] = ce;
+            o2[i] = co;
+        }
     }
 }
 
@@ -156,60 +213,66 @@ void DecNumMulShortPortable(const char *x, int lx, const char *y, int ly, char *
     /* The column sums of the even columns 2i in e[i], the odd ones in
      * o[i]: the native lane's low byte is the even column on a
      * little-endian machine, the odd one on a big-endian one.  At most
-     * three groups a pass, which the registers hold. */
+     * nine digits a pass, which the registers hold; the last pass makes
+     * the first half round. */
     uint16_t bufs[4][512 + 8];
-    uint16_t *e = bufs[0];
-    uint16_t *o = bufs[1];
+    uint16_t *const e = bufs[0];
+    uint16_t *const o = bufs[1];
     uint16_t *const lo = DUZEROR_BIG_ENDIAN ? o : e;
     uint16_t *const hi = DUZEROR_BIG_ENDIAN ? e : o;
-    const int groups = (ly + 2) / 3;
-    GroupSums<false>(groups < 3 ? groups : 3, u, yd, n2, lo, hi);
-    if (groups > 3) {
-        GroupSums<true>(groups - 3, u - 9, yd + 9, n2, lo, hi);
+    if (ly <= 9) {
+        GroupSums<false, true>(ly, u, yd, n2, lo, hi);
+    } else {
+        PairSums<9, false, false>(u, yd, n2, lo, hi);
+        GroupSums<true, true>(ly - 9, u - 9, yd + 9, n2, lo, hi);
     }
 
-    /* The rounds, each one pass from one pair of buffers into the other:
-     * column 2i takes the rest of column 2i + 1, column 2i + 1 that of
-     * column 2i + 2, the next lane's even one (zero past the end).  ten
-     * is a register, so that 10 q is one multiplication. */
-    uint16_t ten = 10;
-    DUZEROR_OPAQUE(ten);
-    uint16_t *e2 = bufs[2];
-    uint16_t *o2 = bufs[3];
-    e[n2] = e2[n2] = 0;
-    for (int r = Rounds(ly); r > 1; --r) {
-        for (int i = 0; i < n2; ++i) {
-            const uint16_t qe = Tenth(e[i]), qo = Tenth(o[i]);
-            e2[i] = (uint16_t) (e[i] - ten * qe + qo);
-            o2[i] = (uint16_t) (o[i] - ten * qo + Tenth(e[i + 1]));
-        }
-        uint16_t *t = e;
-        e = e2;
-        e2 = t;
-        t = o;
-        o = o2;
-        o2 = t;
-    }
-
-    /* The last round puts the two columns of a lane into two bytes, in
-     * text order in memory, at most 18 each; then eight columns a word,
-     * as the byte sums of a decimal addition (AddDigitWords, words.h): a
-     * byte of 246 more than its column overflows into the next exactly
-     * when the column and the carry into it reach ten. */
+    /* The other half rounds (the top of the file): two in all for one
+     * digit, three up to 10 digits, four from 11; the last packs the
+     * columns, at most 18 each, two bytes a lane. */
     uint16_t cb[512 + 8];
-    for (int i = 0; i < n2; ++i) {
-        const uint16_t qe = Tenth(e[i]), qo = Tenth(o[i]);
-        const uint16_t ce = (uint16_t) (e[i] - ten * qe + qo);
-        const uint16_t co = (uint16_t) (o[i] - ten * qo + Tenth(e[i + 1]));
-        cb[i] = (uint16_t) (DUZEROR_BIG_ENDIAN ? ce << 8 | co : co << 8 | ce);
+    e[n2] = 0;
+    if (ly == 1) {
+        Halves<false, true>(e, o, n2, nullptr, nullptr, cb);
+    } else if (ly <= 10) {
+        Halves<true, true>(e, o, n2, nullptr, nullptr, cb);
+    } else {
+        uint16_t *const e2 = bufs[2];
+        uint16_t *const o2 = bufs[3];
+        Halves<true, false>(e, o, n2, e2, o2, nullptr);
+        e2[n2] = 0;
+        Halves<false, true>(e2, o2, n2, nullptr, nullptr, cb);
     }
+
+    /* Eight columns a word, as the byte sums of a decimal addition
+     * (AddDigitWords, words.h): a byte of 246 more than its column
+     * overflows into the next exactly when the column and the carry into
+     * it reach ten.  Two carry chains side by side, as in a sum
+     * (add_columns.cpp): words from upper to the last from the carry in,
+     * words 1 to upper - 1 from zero; then the lower chain's carry goes
+     * into the upper words from their lowest up, as far as a word carries
+     * it on.  At most one of the two carries into word 0 is a one, as
+     * columns of at most 18 carry at most one into any place. */
     const char *const cw = (const char *) cb;
+    char *const at = end - lp - off;        /* where word i goes, for i > 0 */
+    char top[8];                            /* word 0, of which 8 - off */
+    const int upper = words / 2;
     unsigned carry = 0;
-    char top[8];                            /* the top word, of which 8 - off */
-    for (int i = words - 1; i >= 0; --i) {
-        StoreDigits(i > 0 ? end - lp - off + 8 * i : top,
-                    AddDigitWords(LoadDigits(cw + 8 * i), 0, &carry) + '0' * kOnes);
+    unsigned carryUp = 0;
+    int i = words - 1;
+    for (int j = upper - 1; j > 0; --i, --j) {
+        StoreDigits(at + 8 * i, AddDigitWords(LoadDigits(cw + 8 * i), 0, &carry) + '0' * kOnes);
+        StoreDigits(at + 8 * j, AddDigitWords(LoadDigits(cw + 8 * j), 0, &carryUp) + '0' * kOnes);
     }
+    for (; i >= upper && i > 0; --i) {
+        StoreDigits(at + 8 * i, AddDigitWords(LoadDigits(cw + 8 * i), 0, &carry) + '0' * kOnes);
+    }
+    for (int j = upper - 1; j > 0 && carry != 0; --j) {
+        char *const p = at + 8 * j;
+        StoreDigits(p, AddDigitWords(LoadDigits(p) - '0' * kOnes, 0, &carry) + '0' * kOnes);
+    }
+    carry |= carryUp;
+    StoreDigits(top, AddDigitWords(LoadDigits(cw), 0, &carry) + '0' * kOnes);
     memcpy(end - lp, top + off, (size_t) (8 - off));
 }
 
