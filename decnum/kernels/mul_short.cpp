@@ -31,11 +31,13 @@
  *	plain loops over counted ranges, which the compiler runs on whole
  *	vectors of whatever the processor has.
  *
- *	AVX2: 32 columns a step in two registers, the even and the odd
- *	columns, never stored between the steps: their sums by vpmaddubsw of
- *	the operand's values, as they lie in memory, against broadcast pairs
- *	of multiplier digits; the rounds; then one register of 32 bytes for
- *	the carry ripple of a sum (AddColumnBlock).
+ *	AVX2: 32 columns a block in text order, the operand's digit values
+ *	in the order of the text (not turned round), two passes: the sums of a
+ *	block by vpmaddubsw of the values against broadcast pairs of
+ *	multiplier digits, in two registers (the even and the odd bytes of
+ *	the block), and the rounds on them, stored as 32 bytes; then each
+ *	block's carry ripple as in a sum, straight to ASCII.  Two passes run
+ *	faster than one: the processor overlaps more blocks of each.
  */
 
 #include "decnum/kernels.h"
@@ -280,61 +282,110 @@ void DecNumMulShortPortable(const char *x, int lx, const char *y, int ly, char *
 
 namespace {
 
+/* Zeros of the values in front of the operand and past it (text order),
+ * as far as the blocks read. */
+const int kFront = 64;
+const int kBack = 32;
+
 /*
- * The sums of 32 columns in two registers, the even columns 2i in lane i
- * of one and the odd columns 2i + 1 in lane i of the other: the pair of
- * values (x[c - 1], x[c]) that a multiplier pair (y[j + 1], y[j]) meets in
- * column c + j lies in memory as it is, at c - 1 and c, for the odd
- * columns from an even place and for the even ones from an odd place, so
- * that one vpmaddubsw of 32 values against the broadcast pair gives its
- * two products for sixteen columns.  A round's q of an even column goes
- * to the odd column of the same lane, that of an odd column to the even
- * column one lane up: one move across lanes a round.  At the end the two
- * are one register of 32 bytes in column order, the odd columns shifted
- * into the high bytes.
+ * The column sums and the 16-bit rounds of every block, stored to
+ * cols + 32 b as 32 bytes in text order (byte k is column 32 b + 31 - k).
+ * The even bytes 2i (columns C = 32 b + 31 - 2i) are lane i of one
+ * register, hi, the odd bytes (columns C - 1) lane i of the other, lo.  A
+ * pair of multiplier digits (y[j], y[j + 1]) meets the values of columns
+ * C - j and C - j - 1, which lie side by side in text order, at
+ * u[lx - 32 - 32 b + j + 2i] and after it, so that one vpmaddubsw of the
+ * values there against the broadcast pair gives its two products for the
+ * sixteen columns of hi; lo reads one place further on.  A round's q of lo
+ * goes to hi in the same lane, that of hi to lo one lane down (column
+ * C + 1), lane 15 taking lane 0 of the block below: one move across lanes
+ * a round.
  */
-template <int kRounds>
-DUZEROR_TARGET_AVX2 void Blocks(const uint8_t *v, const uint16_t *yv, int ly, int blocks,
-                                char *end, char *top)
+template <int kPairs, int kRounds>
+DUZEROR_TARGET_AVX2 void SumBlocks(const uint8_t *u, int lx, const __m256i *by, int blocks,
+                                   uint8_t *cols)
 {
-    const int npairs = (ly + 1) / 2;
-    __m256i by[(DECNUM_MUL_SHORT_MAX + 1) / 2];
-    for (int p = 0; p < npairs; ++p) {
-        const int hi = 2 * p + 1 < ly ? yv[2 * p + 1] : 0;
-        by[p] = _mm256_set1_epi16((short) (hi | yv[2 * p] << 8));
-    }
     /* s / 10 is (s 6554) >> 16, exact for s below 16384 (the excess,
-     * s 0.4 / 65536, stays below 0.1): one multiplication. */
+     * s 0.4 / 65536, stays below 0.1): one multiplication.  10 q is one
+     * more, hidden from the compiler, whose shifts and additions instead
+     * run slower. */
     const __m256i inv = _mm256_set1_epi16(6554);
-    const __m256i ten = _mm256_set1_epi16(10);
-    __m256i below[3] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
-    unsigned carry = 0;
+    __m256i ten = _mm256_set1_epi16(10);
+    __asm__("" : "+x"(ten));
+    __m256i below[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int b = 0; b < blocks; ++b) {
-        const uint8_t *const at = v + 32 * b;
-        __m256i odd = _mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *) at), by[0]);
-        __m256i even = _mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *) (at - 1)),
-                                            by[0]);
-        for (int p = 1; p < npairs; ++p) {
-            odd = _mm256_add_epi16(odd, _mm256_maddubs_epi16(
-                _mm256_loadu_si256((const __m256i *) (at - 2 * p)), by[p]));
-            even = _mm256_add_epi16(even, _mm256_maddubs_epi16(
-                _mm256_loadu_si256((const __m256i *) (at - 2 * p - 1)), by[p]));
+        const uint8_t *const at = u + lx - 32 - 32 * b;
+        /* Digits are below ten either way, so the values go in as the
+         * signed operand, straight from memory.  The sums stay one chain
+         * (the empty asm): summed as a tree, their terms all live at once
+         * and spill. */
+        __m256i hi = _mm256_maddubs_epi16(by[0], _mm256_loadu_si256((const __m256i *) at));
+        __m256i lo = _mm256_maddubs_epi16(by[0], _mm256_loadu_si256((const __m256i *) (at + 1)));
+        for (int p = 1; p < kPairs; ++p) {
+            hi = _mm256_add_epi16(hi, _mm256_maddubs_epi16(
+                by[p], _mm256_loadu_si256((const __m256i *) (at + 2 * p))));
+            lo = _mm256_add_epi16(lo, _mm256_maddubs_epi16(
+                by[p], _mm256_loadu_si256((const __m256i *) (at + 2 * p + 1))));
+            __asm__("" : "+x"(hi), "+x"(lo));
         }
         for (int r = 0; r < kRounds; ++r) {
-            const __m256i qe = _mm256_mulhi_epu16(even, inv);
-            const __m256i qo = _mm256_mulhi_epu16(odd, inv);
-            /* qo one lane up: lane 0 takes lane 15 of below[r]. */
-            const __m256i up = _mm256_alignr_epi8(
-                qo, _mm256_permute2x128_si256(below[r], qo, 0x21), 14);
-            below[r] = qo;
-            even = _mm256_add_epi16(_mm256_sub_epi16(even, _mm256_mullo_epi16(qe, ten)), up);
-            odd = _mm256_add_epi16(_mm256_sub_epi16(odd, _mm256_mullo_epi16(qo, ten)), qe);
+            const __m256i qh = _mm256_mulhi_epu16(hi, inv);
+            const __m256i ql = _mm256_mulhi_epu16(lo, inv);
+            /* qh one lane down: lane 15 takes lane 0 of below[r]. */
+            const __m256i down = _mm256_alignr_epi8(
+                _mm256_permute2x128_si256(qh, below[r], 0x21), qh, 2);
+            below[r] = qh;
+            hi = _mm256_add_epi16(_mm256_sub_epi16(hi, _mm256_mullo_epi16(qh, ten)), ql);
+            lo = _mm256_add_epi16(_mm256_sub_epi16(lo, _mm256_mullo_epi16(ql, ten)), down);
         }
-        const __m256i cols = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
-        const __m256i d = AddColumnBlock(cols, _mm256_setzero_si256(), &carry);
+        _mm256_store_si256((__m256i *) (cols + 32 * b),
+                           _mm256_or_si256(hi, _mm256_slli_epi16(lo, 8)));
+    }
+}
+
+/*
+ * The digits of the blocks' columns (text order), block after block from
+ * the lowest, into end - 32 b, the top block into top.  With kRound the
+ * columns are at most 22 and take a last round on the bytes first: q is
+ * 0, 1 or 2 by two comparisons, and moves one byte down (column + 1).
+ * Then, at most 18: the masks of the columns that carry and that pass a
+ * carry on, in column order (the bytes turned round in each half, the
+ * halves of the masks swapped), ripple as in a sum (CarriesIn); each
+ * column takes its carry, and one of ten or more gives 10 away.
+ */
+template <bool kRound>
+DUZEROR_TARGET_AVX2 void CarryBlocks(const uint8_t *cols, int blocks, char *end, char *top)
+{
+    const __m256i nine = _mm256_set1_epi8(9);
+    const __m256i ten = _mm256_set1_epi8(10);
+    const __m256i rev = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                         15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    __m256i below = _mm256_setzero_si256();
+    unsigned carry = 0;
+    for (int b = 0; b < blocks; ++b) {
+        __m256i s = _mm256_load_si256((const __m256i *) (cols + 32 * b));
+        if (kRound) {
+            const __m256i c1 = _mm256_cmpgt_epi8(s, nine);
+            const __m256i c2 = _mm256_cmpgt_epi8(s, _mm256_set1_epi8(19));
+            const __m256i minusQ = _mm256_add_epi8(c1, c2);
+            const __m256i minus10 = _mm256_set1_epi8(-10);
+            s = _mm256_add_epi8(s, _mm256_add_epi8(_mm256_and_si256(c1, minus10),
+                                                   _mm256_and_si256(c2, minus10)));
+            /* Byte 31 takes byte 0 of below. */
+            s = _mm256_sub_epi8(s, _mm256_alignr_epi8(
+                _mm256_permute2x128_si256(minusQ, below, 0x21), minusQ, 1));
+            below = minusQ;
+        }
+        const __m256i halves = _mm256_shuffle_epi8(s, rev);
+        uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(halves, nine));
+        uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(halves, nine));
+        gen = gen >> 16 | gen << 16;
+        pass = pass >> 16 | pass << 16;
+        s = _mm256_sub_epi8(s, Spread<true>(CarriesIn(gen, pass, &carry)));  /* +1 where carried */
+        /* s - 10 wraps round below ten, so the smaller is the digit. */
+        s = _mm256_min_epu8(s, _mm256_sub_epi8(s, ten));
         char *const p = b + 1 < blocks ? end - 32 * b : top + 32;
-        _mm256_storeu_si256((__m256i *) (p - 32),
-                            Reverse(_mm256_add_epi8(d, _mm256_set1_epi8('0'))));
+        _mm256_storeu_si256((__m256i *) (p - 32), _mm256_add_epi8(s, _mm256_set1_epi8('0')));
     }
 }
 
@@ -345,20 +396,57 @@ DUZEROR_TARGET_AVX2 void DecNumMulShortAvx2(const char *x, int lx, const char *y
 {
     DECNUM_REQUIRE(ly >= 1 && ly <= DECNUM_MUL_SHORT_MAX && lx >= ly && lx + ly <= 1023);
     const int blocks = (lx + ly + 31) / 32;
-    /* Values up to column 32 blocks + 30, the last that a block reads. */
-    uint8_t vb[1023 + 3 * kPad + 48];
-    uint8_t *const v = vb + kPad;
-    LayOutValues<DecNumToValuesAvx2>(v, x, lx, 48);
-    uint16_t yv[DECNUM_MUL_SHORT_MAX];
-    for (int j = 0; j < ly; ++j) {
-        yv[j] = (uint16_t) (y[ly - 1 - j] - '0');
+    /* The values in text order.  The blocks read from 32 blocks - 32 before
+     * the operand's end (so from at most ly + 31 before its start) to ly - 1
+     * past it. */
+    alignas(32) uint8_t ub[kFront + 1023 + kBack];
+    uint8_t *const u = ub + kFront;
+    const __m256i zero = _mm256_set1_epi8('0');
+    memset(ub, 0, kFront);
+    int k = 0;
+    for (; k + 32 <= lx; k += 32) {
+        _mm256_storeu_si256((__m256i *) (u + k),
+                            _mm256_sub_epi8(_mm256_loadu_si256((const __m256i *) (x + k)), zero));
+    }
+    if (k < lx && lx >= 32) {
+        _mm256_storeu_si256(
+            (__m256i *) (u + lx - 32),
+            _mm256_sub_epi8(_mm256_loadu_si256((const __m256i *) (x + lx - 32)), zero));
+    } else {
+        for (; k < lx; ++k) {
+            u[k] = (uint8_t) (x[k] - '0');
+        }
+    }
+    memset(u + lx, 0, kBack);
+    /* Pair p of the multiplier digits: y[2p] in the low byte, y[2p + 1]
+     * (zero past the last digit) in the high one. */
+    __m256i by[(DECNUM_MUL_SHORT_MAX + 1) / 2];
+    for (int p = 0; 2 * p < ly; ++p) {
+        const int lo = y[ly - 1 - 2 * p] - '0';
+        const int hi = 2 * p + 1 < ly ? y[ly - 2 - 2 * p] - '0' : 0;
+        by[p] = _mm256_set1_epi16((short) (lo | hi << 8));
+    }
+    /* Rounds on 16 bits down to columns of at most 18 (one digit: 81 ->
+     * 17; up to 11: 891 -> 98 -> 18), or for 12 to 16 digits to at most 22
+     * (1296 -> 138 -> 22), which the last round on bytes takes. */
+    alignas(32) uint8_t cols[32 * 33];
+    switch (ly) {
+    case 1: SumBlocks<1, 1>(u, lx, by, blocks, cols); break;
+    case 2: SumBlocks<1, 2>(u, lx, by, blocks, cols); break;
+    case 3: case 4: SumBlocks<2, 2>(u, lx, by, blocks, cols); break;
+    case 5: case 6: SumBlocks<3, 2>(u, lx, by, blocks, cols); break;
+    case 7: case 8: SumBlocks<4, 2>(u, lx, by, blocks, cols); break;
+    case 9: case 10: SumBlocks<5, 2>(u, lx, by, blocks, cols); break;
+    case 11: case 12: SumBlocks<6, 2>(u, lx, by, blocks, cols); break;
+    case 13: case 14: SumBlocks<7, 2>(u, lx, by, blocks, cols); break;
+    default: SumBlocks<8, 2>(u, lx, by, blocks, cols); break;
     }
     /* The top block, of which (lx + ly) % 32 digits, goes to top first. */
     char top[32];
-    switch (Rounds(ly)) {
-    case 1: Blocks<1>(v, yv, ly, blocks, end, top); break;
-    case 2: Blocks<2>(v, yv, ly, blocks, end, top); break;
-    default: Blocks<3>(v, yv, ly, blocks, end, top); break;
+    if (ly >= 12) {
+        CarryBlocks<true>(cols, blocks, end, top);
+    } else {
+        CarryBlocks<false>(cols, blocks, end, top);
     }
     const int rest = lx + ly - 32 * (blocks - 1);
     memcpy(end - lx - ly, top + 32 - rest, (size_t) rest);
