@@ -64,6 +64,13 @@
 #define DUZEROR_OPAQUE(v) ((void) 0)
 #endif
 
+/* The same for a vector value of x86-64 (one SSE or AVX register). */
+#if defined(__GNUC__) && defined(__x86_64__)
+#define DUZEROR_OPAQUE_VECTOR(v) __asm__("" : "+x"(v))
+#else
+#define DUZEROR_OPAQUE_VECTOR(v) ((void) 0)
+#endif
+
 /* Put right before a loop that the compiler should leave scalar: a short
  * loop on a dependency chain, whose vector form (a few lanes, a mask, an
  * epilogue) takes longer than its scalar steps.  GCC 14 vectorizes such

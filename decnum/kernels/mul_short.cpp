@@ -31,13 +31,15 @@
  *	plain loops over counted ranges, which the compiler runs on whole
  *	vectors of whatever the processor has.
  *
- *	AVX2: 32 columns a block in text order, the operand's digit values
- *	in the order of the text (not turned round), two passes: the sums of a
- *	block by vpmaddubsw of the values against broadcast pairs of
- *	multiplier digits, in two registers (the even and the odd bytes of
- *	the block), and the rounds on them, stored as 32 bytes; then each
- *	block's carry ripple as in a sum, straight to ASCII.  Two passes run
- *	faster than one: the processor overlaps more blocks of each.
+ *	AVX2: 32 columns a block, in text order (the operand's digit values
+ *	are not turned round, nor is the product), in two passes, which run
+ *	faster than one: the processor overlaps more blocks of each.  First
+ *	each block's columns: for one digit by byte lookups of each product's
+ *	last digit and rest; for more, the sums by vpmaddubsw of the values
+ *	against broadcast pairs of multiplier digits, in two registers (the
+ *	even and the odd bytes of the block), and two rounds on them; stored
+ *	as 32 bytes.  Then each block's carry ripple as in a sum (after a last
+ *	round on the bytes from 12 digits on), straight to ASCII.
  */
 
 #include "decnum/kernels.h"
@@ -288,12 +290,41 @@ const int kFront = 64;
 const int kBack = 32;
 
 /*
- * The column sums and the 16-bit rounds of every block, stored to
- * cols + 32 b as 32 bytes in text order (byte k is column 32 b + 31 - k).
- * The even bytes 2i (columns C = 32 b + 31 - 2i) are lane i of one
- * register, hi, the odd bytes (columns C - 1) lane i of the other, lo.  A
- * pair of multiplier digits (y[j], y[j + 1]) meets the values of columns
- * C - j and C - j - 1, which lie side by side in text order, at
+ * The columns of a one-digit multiplier d, each block's 32 in text order
+ * (byte k is column 32 b + 31 - k) stored to cols + 32 b: each digit's
+ * product split into its last digit and the rest by two byte lookups
+ * (vpshufb, the values being below 16), the rest moved up one column, so
+ * that a column is the last digit of its own product and the rest of the
+ * one below, at most 9 + 8.
+ */
+DUZEROR_TARGET_AVX2 void OneDigitBlocks(const uint8_t *u, int lx, int d, int blocks,
+                                        uint8_t *cols)
+{
+    alignas(16) uint8_t last[16] = {0};
+    alignas(16) uint8_t rest[16] = {0};
+    for (int v = 0; v < 10; ++v) {
+        last[v] = (uint8_t) (v * d % 10);
+        rest[v] = (uint8_t) (v * d / 10);
+    }
+    const __m256i lastOf = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i *) last));
+    const __m256i restOf = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i *) rest));
+    for (int b = 0; b < blocks; ++b) {
+        const uint8_t *const at = u + lx - 32 - 32 * b;
+        _mm256_store_si256(
+            (__m256i *) (cols + 32 * b),
+            _mm256_add_epi8(
+                _mm256_shuffle_epi8(lastOf, _mm256_loadu_si256((const __m256i *) at)),
+                _mm256_shuffle_epi8(restOf, _mm256_loadu_si256((const __m256i *) (at + 1)))));
+    }
+}
+
+/*
+ * The column sums of a multiplier of 2 to 16 digits and two rounds on 16
+ * bits, each block stored to cols + 32 b as 32 bytes in text order.  The
+ * even bytes 2i (columns C = 32 b + 31 - 2i) are lane i of one register,
+ * hi, the odd bytes (columns C - 1) lane i of the other, lo.  A pair of
+ * multiplier digits (y[j], y[j + 1]) meets the values of columns C - j and
+ * C - j - 1, which lie side by side in text order, at
  * u[lx - 32 - 32 b + j + 2i] and after it, so that one vpmaddubsw of the
  * values there against the broadcast pair gives its two products for the
  * sixteen columns of hi; lo reads one place further on.  A round's q of lo
@@ -301,24 +332,23 @@ const int kBack = 32;
  * C + 1), lane 15 taking lane 0 of the block below: one move across lanes
  * a round.
  */
-template <int kPairs, int kRounds>
+template <int kPairs>
 DUZEROR_TARGET_AVX2 void SumBlocks(const uint8_t *u, int lx, const __m256i *by, int blocks,
                                    uint8_t *cols)
 {
     /* s / 10 is (s 6554) >> 16, exact for s below 16384 (the excess,
      * s 0.4 / 65536, stays below 0.1): one multiplication.  10 q is one
-     * more, hidden from the compiler, whose shifts and additions instead
-     * run slower. */
+     * more, the constant hidden from the compiler, whose shifts and
+     * additions instead run slower. */
     const __m256i inv = _mm256_set1_epi16(6554);
     __m256i ten = _mm256_set1_epi16(10);
-    __asm__("" : "+x"(ten));
+    DUZEROR_OPAQUE_VECTOR(ten);
     __m256i below[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int b = 0; b < blocks; ++b) {
         const uint8_t *const at = u + lx - 32 - 32 * b;
         /* Digits are below ten either way, so the values go in as the
-         * signed operand, straight from memory.  The sums stay one chain
-         * (the empty asm): summed as a tree, their terms all live at once
-         * and spill. */
+         * signed operand, straight from memory.  The sums stay one chain:
+         * summed as a tree, their terms all live at once and spill. */
         __m256i hi = _mm256_maddubs_epi16(by[0], _mm256_loadu_si256((const __m256i *) at));
         __m256i lo = _mm256_maddubs_epi16(by[0], _mm256_loadu_si256((const __m256i *) (at + 1)));
         for (int p = 1; p < kPairs; ++p) {
@@ -326,9 +356,10 @@ DUZEROR_TARGET_AVX2 void SumBlocks(const uint8_t *u, int lx, const __m256i *by, 
                 by[p], _mm256_loadu_si256((const __m256i *) (at + 2 * p))));
             lo = _mm256_add_epi16(lo, _mm256_maddubs_epi16(
                 by[p], _mm256_loadu_si256((const __m256i *) (at + 2 * p + 1))));
-            __asm__("" : "+x"(hi), "+x"(lo));
+            DUZEROR_OPAQUE_VECTOR(hi);
+            DUZEROR_OPAQUE_VECTOR(lo);
         }
-        for (int r = 0; r < kRounds; ++r) {
+        for (int r = 0; r < 2; ++r) {
             const __m256i qh = _mm256_mulhi_epu16(hi, inv);
             const __m256i ql = _mm256_mulhi_epu16(lo, inv);
             /* qh one lane down: lane 15 takes lane 0 of below[r]. */
@@ -358,8 +389,6 @@ DUZEROR_TARGET_AVX2 void CarryBlocks(const uint8_t *cols, int blocks, char *end,
 {
     const __m256i nine = _mm256_set1_epi8(9);
     const __m256i ten = _mm256_set1_epi8(10);
-    const __m256i rev = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
-                                         15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     __m256i below = _mm256_setzero_si256();
     unsigned carry = 0;
     for (int b = 0; b < blocks; ++b) {
@@ -376,7 +405,7 @@ DUZEROR_TARGET_AVX2 void CarryBlocks(const uint8_t *cols, int blocks, char *end,
                 _mm256_permute2x128_si256(minusQ, below, 0x21), minusQ, 1));
             below = minusQ;
         }
-        const __m256i halves = _mm256_shuffle_epi8(s, rev);
+        const __m256i halves = ReverseHalves(s);
         uint32_t gen = (uint32_t) _mm256_movemask_epi8(_mm256_cmpgt_epi8(halves, nine));
         uint32_t pass = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(halves, nine));
         gen = gen >> 16 | gen << 16;
@@ -397,8 +426,8 @@ DUZEROR_TARGET_AVX2 void DecNumMulShortAvx2(const char *x, int lx, const char *y
     DECNUM_REQUIRE(ly >= 1 && ly <= DECNUM_MUL_SHORT_MAX && lx >= ly && lx + ly <= 1023);
     const int blocks = (lx + ly + 31) / 32;
     /* The values in text order.  The blocks read from 32 blocks - 32 before
-     * the operand's end (so from at most ly + 31 before its start) to ly - 1
-     * past it. */
+     * the operand's end (so from at most ly + 31 before its start) to
+     * ly - 1 past it. */
     alignas(32) uint8_t ub[kFront + 1023 + kBack];
     uint8_t *const u = ub + kFront;
     const __m256i zero = _mm256_set1_epi8('0');
@@ -418,28 +447,32 @@ DUZEROR_TARGET_AVX2 void DecNumMulShortAvx2(const char *x, int lx, const char *y
         }
     }
     memset(u + lx, 0, kBack);
-    /* Pair p of the multiplier digits: y[2p] in the low byte, y[2p + 1]
-     * (zero past the last digit) in the high one. */
-    __m256i by[(DECNUM_MUL_SHORT_MAX + 1) / 2];
-    for (int p = 0; 2 * p < ly; ++p) {
-        const int lo = y[ly - 1 - 2 * p] - '0';
-        const int hi = 2 * p + 1 < ly ? y[ly - 2 - 2 * p] - '0' : 0;
-        by[p] = _mm256_set1_epi16((short) (lo | hi << 8));
-    }
-    /* Rounds on 16 bits down to columns of at most 18 (one digit: 81 ->
-     * 17; up to 11: 891 -> 98 -> 18), or for 12 to 16 digits to at most 22
-     * (1296 -> 138 -> 22), which the last round on bytes takes. */
+    /* The columns, at most 17 for one digit; for more, two rounds on 16
+     * bits bring them to at most 18 for up to 11 digits (891 -> 98 -> 18)
+     * and to at most 22 for 12 to 16 (1296 -> 138 -> 22), which the last
+     * round on bytes takes. */
     alignas(32) uint8_t cols[32 * 33];
-    switch (ly) {
-    case 1: SumBlocks<1, 1>(u, lx, by, blocks, cols); break;
-    case 2: SumBlocks<1, 2>(u, lx, by, blocks, cols); break;
-    case 3: case 4: SumBlocks<2, 2>(u, lx, by, blocks, cols); break;
-    case 5: case 6: SumBlocks<3, 2>(u, lx, by, blocks, cols); break;
-    case 7: case 8: SumBlocks<4, 2>(u, lx, by, blocks, cols); break;
-    case 9: case 10: SumBlocks<5, 2>(u, lx, by, blocks, cols); break;
-    case 11: case 12: SumBlocks<6, 2>(u, lx, by, blocks, cols); break;
-    case 13: case 14: SumBlocks<7, 2>(u, lx, by, blocks, cols); break;
-    default: SumBlocks<8, 2>(u, lx, by, blocks, cols); break;
+    if (ly == 1) {
+        OneDigitBlocks(u, lx, y[0] - '0', blocks, cols);
+    } else {
+        /* Pair p of the multiplier digits: y[2p] in the low byte, y[2p + 1]
+         * (zero past the last digit) in the high one. */
+        __m256i by[(DECNUM_MUL_SHORT_MAX + 1) / 2];
+        for (int p = 0; 2 * p < ly; ++p) {
+            const int lo = y[ly - 1 - 2 * p] - '0';
+            const int hi = 2 * p + 1 < ly ? y[ly - 2 - 2 * p] - '0' : 0;
+            by[p] = _mm256_set1_epi16((short) (lo | hi << 8));
+        }
+        switch ((ly + 1) / 2) {
+        case 1: SumBlocks<1>(u, lx, by, blocks, cols); break;
+        case 2: SumBlocks<2>(u, lx, by, blocks, cols); break;
+        case 3: SumBlocks<3>(u, lx, by, blocks, cols); break;
+        case 4: SumBlocks<4>(u, lx, by, blocks, cols); break;
+        case 5: SumBlocks<5>(u, lx, by, blocks, cols); break;
+        case 6: SumBlocks<6>(u, lx, by, blocks, cols); break;
+        case 7: SumBlocks<7>(u, lx, by, blocks, cols); break;
+        default: SumBlocks<8>(u, lx, by, blocks, cols); break;
+        }
     }
     /* The top block, of which (lx + ly) % 32 digits, goes to top first. */
     char top[32];

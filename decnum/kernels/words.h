@@ -135,13 +135,19 @@ inline uint32_t CarriesIn(uint32_t gen, uint32_t pass, unsigned *carry)
 
 #if DECNUM_AVX2
 
+/* The bytes of each 16-byte half in reverse order. */
+DUZEROR_TARGET_AVX2 inline __m256i ReverseHalves(__m256i v)
+{
+    const __m256i rev = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                         15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    return _mm256_shuffle_epi8(v, rev);
+}
+
 /* Byte k of a block of ASCII text (most significant first) is column
  * 31 - k; Reverse turns such a block into column order and back. */
 DUZEROR_TARGET_AVX2 inline __m256i Reverse(__m256i v)
 {
-    const __m256i rev = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
-                                         15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, rev), 0x4E);
+    return _mm256_permute4x64_epi64(ReverseHalves(v), 0x4E);
 }
 
 /*
