@@ -60,19 +60,6 @@ inline int Rounds(int m)
 /* Zeros of the values in front of column 0 and past the operand. */
 const int kPad = 32;
 
-/*
- * v[c] = the digit of column c of the lx ASCII digits at x, for
- * -kPad <= c < lx + kPad + to (zero outside the operand); v points at
- * column 0 of a buffer of lx + 2 kPad + to bytes.
- */
-template <DecNumToValuesFn *ToValues>
-DUZEROR_ALWAYS_INLINE inline void LayOutValues(uint8_t *v, const char *x, int lx, int to)
-{
-    memset(v - kPad, 0, kPad);
-    ToValues(v, x, lx);
-    memset(v + lx, 0, (size_t) (kPad + to));
-}
-
 } // namespace
 
 namespace {
@@ -85,7 +72,7 @@ inline uint16_t LoadPair(const uint8_t *p)
     return a;
 }
 
-/* s / 10 for s below 16384, as (s 6554) >> 16 (see the AVX2 Blocks). */
+/* s / 10 for s below 16384, as (s 6554) >> 16 (see SumBlocks, AVX2). */
 inline uint16_t Tenth(uint16_t s)
 {
     return (uint16_t) (((uint32_t) s * 6554) >> 16);
