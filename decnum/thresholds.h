@@ -98,6 +98,13 @@
  * hold its window of 127 columns and the top one. */
 #define DECNUM_DIV_REGISTERS_MAX 127
 
+/* divColumns: divisors of up to this many digits take the quotient two
+ * digits a step.  Capacity: a column meets at most 64 such steps, each
+ * taking off at most 99 * 9, which its 16 bits still tell apart.
+ * Measured: on both tables the pairs are faster at every length up to
+ * here. */
+#define DECNUM_DIV_COLUMNS_PAIRS_MAX 127
+
 /* divColumns, portable: divisors from this many digits have a group's
  * subtraction called out of line, so that its loop keeps its row pointers
  * in registers.  Measured: in line, two were reloaded from the stack

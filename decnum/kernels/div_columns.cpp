@@ -59,10 +59,33 @@
  *	the zeros it lacks put after them, which leaves the quotient as it
  *	was.
  *
+ *	Divisors of up to DECNUM_DIV_COLUMNS_PAIRS_MAX digits take the
+ *	quotient two digits a step, which halves the chain from digit to
+ *	digit: the pair Q = floor(Y / b), below 100 (the remainder before it
+ *	is below b), of the window Y from one column further down, and Q b
+ *	taken off as Q times each divisor digit, at most 891 a column.  A
+ *	column meets at most 64 such steps (lb / 2 rounded up), so it lies
+ *	between -891 * 64 and 9 and is read back from its 16 bits as before.
+ *	The leading part is then W, the value of the window's columns from
+ *	t = lb - 8 up, against the divisor's leading eight digits Dt: eight,
+ *	not nine, so that W Dt stays below 2^64 (W is below 100 (Dt + 1) +
+ *	50 t) and floor(W / Dt) is still the high half of W ceil(2^64 / Dt).
+ *	A column below t has lost at most 891 for each two of its places
+ *	above the window's bottom, so that -50 t 10^t < L < 10^t, and Q lies
+ *	between floor((W - 50 t) / (Dt + 1)) and h = floor(W / Dt), with the
+ *	same table of least values (h up to 100) and the same exact
+ *	comparison where they differ.  W follows as W' = 100 W + 10 r + r' -
+ *	Q E, r and r' the two columns the window brings in: a step is one
+ *	multiplication for the estimate and one for the update, as for one
+ *	digit.  A group is two pairs; an odd count of quotient digits starts
+ *	one place early, on a zero; divisors of fewer than 12 digits get
+ *	zeros after them.
+ *
  *	Portable: groups of four; the rows q b (q = 0 to 9) made once, as
  *	16-bit columns, and each pass one loop over the columns subtracting
  *	four rows, which the compiler runs on vectors of whatever width the
- *	target has.
+ *	target has; by pairs, a pass multiplies the divisor's row by each
+ *	pair instead.
  *
  *	AVX2: blocks of 16 columns on fixed places of the remainder, top first
  *	(the next digits are read from the top).  Column c of a pass takes off
@@ -75,7 +98,10 @@
  *	layouts, some 6 KB of stack.  Groups of eight from
  *	DECNUM_DIV_COLUMNS_EIGHT_MIN divisor digits on, where a pass's columns
  *	outweigh the more products a group's leading columns then take; four
- *	below.
+ *	below.  By pairs the layout is of (b_m, b_m+2), the columns that
+ *	the two pairs of a group, two places apart, put together, and one
+ *	vpmaddubsw against the broadcast (Q, Q') takes both off (at most
+ *	1782 a column).
  */
 
 #include "decnum/kernels.h"
@@ -127,18 +153,23 @@ bool WindowAtLeast(const int16_t *rem, int lo, int la, const Column *col, int q,
 }
 
 /*
- * The division, G digits a group (at most 8), for a Pass kernel that
- * makes the passes: LayOut(rem, a, la, shift) lays out the dividend,
- * Prepare(b, lb, shift) the divisor, Column() gives its columns
- * from column 0, Run<N>(rem, lo, lb, q) subtracts the N digits q[0] to
- * q[N - 1] on the windows from lo down to lo - N + 1, and Some(...) the
- * same for a count n known only when it runs.
+ * The division, S quotient digits a step (one or two: see the top of the
+ * file) and G digits a group (at most 8), for a Pass kernel that makes
+ * the passes: LayOut(rem, a, la, shift) lays out the dividend,
+ * Prepare<S>(b, lb, shift) the divisor, Column() gives its columns from
+ * column 0, Run<S, N>(rem, lo, lb, q) subtracts the N steps' multipliers
+ * q[0] to q[N - 1] (digits, or pairs below 100) on the windows from lo
+ * down to lo - S (N - 1), and Some<S>(...) the same for a count n known
+ * only when it runs.
  */
-template <int G, class Pass>
+template <int S, int G, class Pass>
 inline DUZEROR_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, int lb,
                                         char *quot)
 {
-    const int from = 9 + G;     /* divisors shorter than this get zeros after them */
+    const int kLead = 10 - S;   /* the digits of Dt */
+    const int kSteps = G / S;   /* steps a group */
+    const int kBase = S == 1 ? 10 : 100;
+    const int from = kLead + G; /* divisors shorter than this get zeros after them */
     const int shift = lb < from ? from - lb : 0;
     int32_t lead[9 + 8];        /* the divisor's leading digits */
     for (int i = 0; i < from; ++i) {
@@ -147,7 +178,7 @@ inline DUZEROR_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, i
     alignas(32) int16_t rem[kRemColumns];
     Pass pass;
     pass.LayOut(rem, a, la, shift);
-    pass.Prepare(b, lb, shift);
+    pass.template Prepare<S>(b, lb, shift);
     /* Quotient digits go from place lb - 1 on, counted before the zeros
      * put after the operands; digit pos of the padded division to
      * out[pos - (lb - 1)] once lb counts them. */
@@ -155,93 +186,123 @@ inline DUZEROR_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, i
     la += shift;
     lb += shift;
 
-    const int t = lb - 9;
+    const int t = lb - kLead;
     uint64_t dt = 0;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < kLead; ++i) {
         dt = dt * 10 + (uint64_t) lead[i];
     }
-    const int64_t e = (int64_t) dt * 10 + lead[9];
-    const uint64_t inv = ~0ull / dt + 1;
-    /* The digit is h = floor(V / Dt) unless V < least[h] = h (Dt + 1) + 9 t,
-     * where the lower bound falls below h: never for h = 0, always for
-     * h = 10, which is the digit 9 unless V < least[9]. */
-    int64_t least[11];
-    least[0] = INT64_MIN;
-    for (int h = 1; h <= 9; ++h) {
-        least[h] = h * ((int64_t) dt + 1) + 9 * (int64_t) t;
+    int64_t e = (int64_t) dt;   /* the divisor's leading ten digits */
+    for (int i = kLead; i < 10; ++i) {
+        e = e * 10 + lead[i];
     }
-    least[10] = INT64_MAX;
+    const uint64_t inv = ~0ull / dt + 1;
+    /* The step's multiplier is h = floor(V / Dt) unless V < least[h] =
+     * h (Dt + 1) + slack t, where the lower bound falls below h: never for
+     * h = 0, always for h = kBase, which is kBase - 1 unless V < least[kBase
+     * - 1]. */
+    int64_t least[kBase + 1];
+    least[0] = INT64_MIN;
+    for (int h = 1; h < kBase; ++h) {
+        least[h] = h * ((int64_t) dt + 1) + (S == 1 ? 9 : 50) * (int64_t) t;
+    }
+    least[kBase] = INT64_MAX;
     auto high = [&](int64_t v) { return (int64_t) DuzerorMulHigh((uint64_t) v, inv); };
-    /* The digit where the bounds differ: h - 1 or h (at most 9), by the
-     * exact comparison on the window from lo as the columns hold it. */
+    /* The multiplier where the bounds differ: h - 1 or h (at most kBase -
+     * 1), by the exact comparison on the window from lo as the columns
+     * hold it. */
     auto choose = [&](int h, int lo) {
-        const int q = h > 9 ? 9 : h;
+        const int q = h >= kBase ? kBase - 1 : h;
         return WindowAtLeast(rem, lo, la, pass.Column(), q, lb) ? q : q - 1;
     };
+    auto put = [&](int pos, int q) {
+        if (S == 1) {
+            out[pos - (lb - 1)] = (char) ('0' + q);
+        } else {
+            const int tens = (q * 205) >> 11;
+            out[pos - (lb - 1)] = (char) ('0' + tens);
+            out[pos + 1 - (lb - 1)] = (char) ('0' + q - 10 * tens);
+        }
+    };
 
-    /* The first window: the dividend's top lb columns and a zero above. */
-    int lo = la - lb;
+    /* The first window: the dividend's top lb + S - 1 columns and a zero
+     * above; an odd count of digits in pairs starts one place early, on a
+     * zero that is not written. */
+    int pos = S == 2 && (la - lb + 1) % 2 != 0 ? lb - 2 : lb - 1;
+    int lo = la - S - pos;
     int64_t v = 0;
     for (int c = la - 1; c >= lo + t; --c) {
         v = v * 10 + rem[c];
     }
-    int pos = lb - 1;
-    while (pos + G - 1 < la) {
-        /* Digit i's column t - 1 as the digits before it leave it. */
-        int32_t r[G];
-        for (int i = 0; i < G; ++i) {
-            r[i] = ColumnSum(rem[lo + t - 1 - i]);
+    /* One step alone; after the last one nothing reads the remainder. */
+    auto alone = [&](int pos, int lo) {
+        int q = (int) high(v);
+        if (DUZEROR_UNLIKELY(v < least[q])) {
+            q = q == kBase && v >= least[kBase - 1] ? kBase - 1 : choose(q, lo);
         }
-        int q[G];
+        if (S == 1 || pos >= lb - 1) {
+            put(pos, q);
+        } else {
+            out[0] = (char) ('0' + q);  /* below 10: the window is below 10 b */
+        }
+        if (pos + S < la) {
+            v = kBase * v - q * e + ColumnSum(rem[lo + t - 1]) * (kBase / 10)
+                + (S == 2 ? ColumnSum(rem[lo + t - 2]) : 0);
+            pass.template Run<S, 1>(rem, lo, lb, &q);
+        }
+    };
+    if (S == 2 && pos < lb - 1) {
+        alone(pos, lo);
+        pos += S;
+        lo -= S;
+    }
+    while (pos + G - 1 < la) {
+        /* Column t - 1 - m of the first window as the steps before it
+         * leave it. */
+        int32_t r[G];
+        for (int m = 0; m < G; ++m) {
+            r[m] = ColumnSum(rem[lo + t - 1 - m]);
+        }
+        int q[kSteps];
         int i = 0;
         int64_t h = 0;
-        for (; i < G; ++i) {
+        for (; i < kSteps; ++i) {
             h = high(v);
             if (DUZEROR_UNLIKELY(v < least[h])) {
-                if (h < 10 || v < least[9]) {
+                if (h < kBase || v < least[kBase - 1]) {
                     break;
                 }
-                h = 9;
+                h = kBase - 1;
             }
             q[i] = (int) h;
-            out[pos + i - (lb - 1)] = (char) ('0' + h);
-            /* On the chain to the next digit: kept scalar (as vector code,
+            put(pos + S * i, (int) h);
+            /* On the chain to the next step: kept scalar (as vector code,
              * under GCC 14, the whole division took half as long again). */
             DUZEROR_NO_VECTORIZE
-            for (int j = i + 1; j < G; ++j) {
-                r[j] -= (int32_t) h * lead[9 + j - i];
+            for (int m = S * (i + 1); m < G; ++m) {
+                r[m] -= (int32_t) h * lead[kLead + m - S * i];
             }
-            v = (10 * v + r[i]) - h * e;
+            v = (kBase * v + (S == 1 ? r[i] : 10 * r[2 * i] + r[2 * i + 1])) - h * e;
         }
-        if (i == G) {
-            pass.template Run<G>(rem, lo, lb, q);
+        if (i == kSteps) {
+            pass.template Run<S, kSteps>(rem, lo, lb, q);
             pos += G;
             lo -= G;
             continue;
         }
-        /* Digit i needs the exact comparison: the digits before it are
+        /* Step i needs the exact comparison: the steps before it are
          * subtracted first, and the group ends with it. */
-        pass.Some(rem, lo, lb, q, i);
-        q[i] = choose((int) h, lo - i);
-        out[pos + i - (lb - 1)] = (char) ('0' + q[i]);
-        pass.template Run<1>(rem, lo - i, lb, q + i);
-        v = 10 * v - q[i] * e + r[i];
-        pos += i + 1;
-        lo -= i + 1;
+        pass.template Some<S>(rem, lo, lb, q, i);
+        q[i] = choose((int) h, lo - S * i);
+        put(pos + S * i, q[i]);
+        pass.template Run<S, 1>(rem, lo - S * i, lb, q + i);
+        v = kBase * v - q[i] * e + (S == 1 ? r[i] : 10 * r[2 * i] + r[2 * i + 1]);
+        pos += S * (i + 1);
+        lo -= S * (i + 1);
     }
-    for (; pos < la; ++pos, --lo) {
-        int q = (int) high(v);
-        if (DUZEROR_UNLIKELY(v < least[q])) {
-            q = q == 10 && v >= least[9] ? 9 : choose(q, lo);
-        }
-        out[pos - (lb - 1)] = (char) ('0' + q);
-        if (pos + 1 < la) {
-            v = 10 * v - q * e + ColumnSum(rem[lo + t - 1]);
-            pass.template Run<1>(rem, lo, lb, &q);
-        }
+    for (; pos < la; pos += S, lo -= S) {
+        alone(pos, lo);
     }
 }
-
 /*
  * Portable: the rows q b (q = 0 to 9) as 16-bit columns, with zeros for
  * 32 columns below each row and 32 above it; row q's column c at
@@ -256,14 +317,23 @@ struct PassPortable {
         LayOutDividend(rem, a, la, shift);
     }
 
-    /* Row 0 all zeros, row 1 the divisor's digits, each next row the last
-     * plus row 1; zeros on either side of each. */
+    /* Row 1 the divisor's digits, with zeros on either side; for digit
+     * steps also row 0 all zeros and each next row the last plus row 1
+     * (steps by pairs read row 1 alone). */
+    template <int S>
     void Prepare(const char *b, int lb, int shift)
     {
-        memset(rows, 0, sizeof rows[0] * 2);
+        if (S == 2) {
+            memset(rows[1], 0, (32 + lb + shift + 32) * sizeof(int16_t));
+        } else {
+            memset(rows, 0, sizeof rows[0] * 2);
+        }
         int16_t *const one = rows[1] + 32;
         for (int c = 0; c < lb; ++c) {
             one[shift + c] = (int16_t) (b[lb - 1 - c] - '0');
+        }
+        if (S == 2) {
+            return;
         }
         lb += shift;
         for (int q = 2; q <= 9; ++q) {
@@ -279,16 +349,39 @@ struct PassPortable {
 
     const int16_t *Column() const { return rows[1] + 32; }
 
+    /* N pairs Q[k] (below 100) times the divisor, on the windows from lo
+     * down by two: one loop over the columns, a product of 16 bits per
+     * pair and column. */
+    template <int N>
+    void Pairs(int16_t *rem, int lo, int lb, const int *q) const
+    {
+        int16_t *w = rem + lo - 2 * (N - 1);
+        const int16_t *one = rows[1] + 32 - 2 * (N - 1);
+        int16_t by[N];
+        for (int k = 0; k < N; ++k) {
+            by[k] = (int16_t) q[k];
+        }
+        for (int c = 0; c < lb + 2 * (N - 1); ++c) {
+            int16_t s = 0;
+            for (int k = 0; k < N; ++k) {
+                s = (int16_t) (s + by[k] * one[c + 2 * k]);
+            }
+            w[c] = (int16_t) (w[c] - s);
+        }
+    }
+
     /* A whole group on a divisor of DECNUM_DIV_COLUMNS_OUT_OF_LINE digits
      * or more is called out of line: in line, with the division's state
      * around its loop, the compiler kept two of the loop's pointers on the
      * stack, which cost a fifth at 500 digits and more; below, the call
      * would cost more than it saves. */
 
-    template <int N>
+    template <int S, int N>
     void Run(int16_t *rem, int lo, int lb, const int *q) const
     {
-        if (N == 4 && lb >= DECNUM_DIV_COLUMNS_OUT_OF_LINE) {
+        if (S == 2) {
+            Pairs<N>(rem, lo, lb, q);
+        } else if (N == 4 && lb >= DECNUM_DIV_COLUMNS_OUT_OF_LINE) {
             Long(rem, lo, lb, q);
         } else {
             Rows<N>(rem, lo, lb, q);
@@ -314,12 +407,13 @@ struct PassPortable {
         }
     }
 
+    template <int S>
     void Some(int16_t *rem, int lo, int lb, const int *q, int n) const
     {
         switch (n) {
-        case 3: Run<3>(rem, lo, lb, q); break;
-        case 2: Run<2>(rem, lo, lb, q); break;
-        case 1: Run<1>(rem, lo, lb, q); break;
+        case 3: Run<S, 3>(rem, lo, lb, q); break;
+        case 2: Run<S, 2>(rem, lo, lb, q); break;
+        case 1: Run<S, 1>(rem, lo, lb, q); break;
         default: break;
         }
     }
@@ -343,6 +437,7 @@ struct PassAvx2 {
         LayOutDividend(rem, a, la, shift);
     }
 
+    template <int S>
     DUZEROR_TARGET_AVX2 void Prepare(const char *b, int lb, int shift)
     {
         memset(col, 0, sizeof col);
@@ -353,7 +448,7 @@ struct PassAvx2 {
         const int n = 32 + lb + shift + 32;
         for (int m = 0; m < n; m += 16) {
             const __m128i x = _mm_load_si128((const __m128i *) (col + m));
-            const __m128i y = _mm_loadu_si128((const __m128i *) (col + m + 1));
+            const __m128i y = _mm_loadu_si128((const __m128i *) (col + m + S));
             _mm_store_si128((__m128i *) (pairs + m), _mm_unpacklo_epi8(x, y));
             _mm_store_si128((__m128i *) (pairs + m + 8), _mm_unpackhi_epi8(x, y));
         }
@@ -361,7 +456,7 @@ struct PassAvx2 {
 
     const uint8_t *Column() const { return col + 32; }
 
-    template <int N>
+    template <int S, int N>
     DUZEROR_TARGET_AVX2 inline void Run(int16_t *rem, int lo, int lb, const int *q) const
     {
         const int kPairs = (N + 1) / 2;
@@ -369,7 +464,7 @@ struct PassAvx2 {
         for (int p = 0; p < kPairs; ++p) {
             by[p] = _mm256_set1_epi16((int16_t) (q[2 * p] | (2 * p + 1 < N ? q[2 * p + 1] << 8 : 0)));
         }
-        const int from = (lo - N + 1) & ~15;
+        const int from = (lo - S * (N - 1)) & ~15;
         for (int k = (lo + lb - 1) & ~15; k >= from; k -= 16) {
             /* The pairs from the window's column k - lo, which is -22 or
              * more. */
@@ -377,27 +472,45 @@ struct PassAvx2 {
             __m256i s = _mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *) w), by[0]);
             for (int p = 1; p < kPairs; ++p) {
                 s = _mm256_add_epi16(s, _mm256_maddubs_epi16(
-                    _mm256_loadu_si256((const __m256i *) (w + 2 * p)), by[p]));
+                    _mm256_loadu_si256((const __m256i *) (w + 2 * S * p)), by[p]));
             }
             _mm256_store_si256((__m256i *) (rem + k),
                                _mm256_sub_epi16(_mm256_load_si256((const __m256i *) (rem + k)), s));
         }
     }
 
+    template <int S>
     DUZEROR_TARGET_AVX2 inline void Some(int16_t *rem, int lo, int lb, const int *q, int n) const
     {
         switch (n) {
-        case 7: Run<7>(rem, lo, lb, q); break;
-        case 6: Run<6>(rem, lo, lb, q); break;
-        case 5: Run<5>(rem, lo, lb, q); break;
-        case 4: Run<4>(rem, lo, lb, q); break;
-        case 3: Run<3>(rem, lo, lb, q); break;
-        case 2: Run<2>(rem, lo, lb, q); break;
-        case 1: Run<1>(rem, lo, lb, q); break;
+        case 7: Run<S, 7>(rem, lo, lb, q); break;
+        case 6: Run<S, 6>(rem, lo, lb, q); break;
+        case 5: Run<S, 5>(rem, lo, lb, q); break;
+        case 4: Run<S, 4>(rem, lo, lb, q); break;
+        case 3: Run<S, 3>(rem, lo, lb, q); break;
+        case 2: Run<S, 2>(rem, lo, lb, q); break;
+        case 1: Run<S, 1>(rem, lo, lb, q); break;
         default: break;
         }
     }
 };
+
+#endif /* DECNUM_AVX2 */
+
+/* The division by pairs out of line: in line, beside the division by
+ * digits, it made that one slower by up to 5 per cent. */
+DUZEROR_NOINLINE void PairsPortable(const char *a, int la, const char *b, int lb, char *quot)
+{
+    Divide<2, 4, PassPortable>(a, la, b, lb, quot);
+}
+
+#if DECNUM_AVX2
+
+DUZEROR_TARGET_AVX2 DUZEROR_NOINLINE void PairsAvx2(const char *a, int la, const char *b, int lb,
+                                                  char *quot)
+{
+    Divide<2, 4, PassAvx2>(a, la, b, lb, quot);
+}
 
 #endif /* DECNUM_AVX2 */
 
@@ -406,7 +519,11 @@ struct PassAvx2 {
 void DecNumDivColumnsPortable(const char *a, int la, const char *b, int lb, char *quot)
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
-    Divide<4, PassPortable>(a, la, b, lb, quot);
+    if (lb <= DECNUM_DIV_COLUMNS_PAIRS_MAX) {
+        PairsPortable(a, la, b, lb, quot);
+    } else {
+        Divide<1, 4, PassPortable>(a, la, b, lb, quot);
+    }
 }
 
 #if DECNUM_AVX2
@@ -415,10 +532,12 @@ DUZEROR_TARGET_AVX2 void DecNumDivColumnsAvx2(const char *a, int la, const char 
                                            char *quot)
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
-    if (lb < DECNUM_DIV_COLUMNS_EIGHT_MIN) {
-        Divide<4, PassAvx2>(a, la, b, lb, quot);
+    if (lb <= DECNUM_DIV_COLUMNS_PAIRS_MAX) {
+        PairsAvx2(a, la, b, lb, quot);
+    } else if (lb < DECNUM_DIV_COLUMNS_EIGHT_MIN) {
+        Divide<1, 4, PassAvx2>(a, la, b, lb, quot);
     } else {
-        Divide<8, PassAvx2>(a, la, b, lb, quot);
+        Divide<1, 8, PassAvx2>(a, la, b, lb, quot);
     }
 }
 

@@ -278,32 +278,39 @@ TEST_P(Division, RegisterDivisionBorrowsAtEveryColumn)
 
 // The column division with the borrows left for later: every divisor once
 // the quotient has 24 digits or more (and always on the portable table
-// from 16 digits), a divisor of fewer than 13 digits with zeros put after
+// from 16 digits), a divisor of fewer than 12 digits with zeros put after
 // it and the dividend.  Quotients of nines by divisors of nines make every
 // column lose 81 a step for as many steps as it is in the window, up to
 // 512 (a 512-digit divisor of a 1023-digit dividend), far past what 16
 // bits hold.  Remainders of 0 and 1 leave the leading digits just above a
 // multiple of the divisor, where the two ends of the estimate differ and
 // the exact comparison decides, at each place of a group of four digits
-// (eight from 560 divisor digits, on the AVX2 table); b - 1 just below
+// (two pairs up to 127 divisor digits, eight digits from 560 on the AVX2
+// table), at quotients of odd and even length; b - 1 just below
 // the next one.  Divisors with a 1 or a 9 at the columns that come into
-// the leading value (the tenth to seventeenth digits) and leading digits
-// 100000000 or 999999999 test its terms.
+// the leading value (the tenth to seventeenth digits, and the ninth to
+// sixteenth for the division by pairs, up to 127 divisor digits, whose
+// leading value has eight) and leading digits 100000000 or 999999999 test
+// its terms.  Up to 127 divisor digits the quotients of nines make every
+// column lose 891 a pair for up to 64 pairs.
 TEST_P(Division, ColumnDivisionAtExtremes)
 {
     std::mt19937_64 rng(Seed());
-    for (int m : {2, 3, 8, 9, 10, 12, 13, 14, 16, 17, 31, 32, 63, 64, 100, 127, 128, 200, 256,
-                  400, 405, 500, 511, 512, 513, 559, 560, 561, 600, 800, 823, 824, 1000, 1012,
-                  1013, 1021}) {
-        std::string low = "1" + std::string(m - 1, '0');
-        for (int i = 9; i < std::min(m, 17); ++i) {
-            low[i] = "19911991"[i - 9];
+    for (int m : {2, 3, 8, 9, 10, 11, 12, 13, 14, 16, 17, 31, 32, 63, 64, 100, 126, 127, 128,
+                  200, 256, 400, 405, 500, 511, 512, 513, 559, 560, 561, 600, 800, 823, 824,
+                  1000, 1012, 1013, 1021}) {
+        std::string low[2];
+        for (int from : {8, 9}) {
+            low[from - 8] = "1" + std::string(m - 1, '0');
+            for (int i = from; i < std::min(m, from + 8); ++i) {
+                low[from - 8][i] = "19911991"[i - from];
+            }
         }
         std::string high = RandomDigits(rng, m), led = Nines(m);
         high.replace(0, std::min(m, 9), std::min(m, 9), '9');
         led.replace(0, std::min(m, 9), "100000000", std::min(m, 9));
-        const std::string divisors[] = {Nines(m), "1" + std::string(m - 1, '0'), low, high,
-                                        led, RandomDigits(rng, m)};
+        const std::string divisors[] = {Nines(m), "1" + std::string(m - 1, '0'), low[0], low[1],
+                                        high, led, RandomDigits(rng, m)};
         const int n = 1023 - m;
         const std::string quotients[] = {
             Nines(n), "1" + std::string(n - 1, '0'), RandomDigits(rng, n),
