@@ -319,9 +319,11 @@ struct PassPortable {
 
     /* Row 1 the divisor's digits, with zeros on either side; for digit
      * steps also row 0 all zeros and each next row the last plus row 1
-     * (steps by pairs read row 1 alone). */
+     * (steps by pairs read row 1 alone).  Out of line: in line, the loop
+     * that makes the rows took a fifth longer where the division's code
+     * placed it across a cache line. */
     template <int S>
-    void Prepare(const char *b, int lb, int shift)
+    DUZEROR_NOINLINE void Prepare(const char *b, int lb, int shift)
     {
         if (S == 2) {
             memset(rows[1], 0, (32 + lb + shift + 32) * sizeof(int16_t));
@@ -495,17 +497,11 @@ struct PassAvx2 {
     }
 };
 
-#endif /* DECNUM_AVX2 */
-
 /* The division by pairs out of line: in line, beside the division by
- * digits, it made that one slower by up to 5 per cent. */
-DUZEROR_NOINLINE void PairsPortable(const char *a, int la, const char *b, int lb, char *quot)
-{
-    Divide<2, 4, PassPortable>(a, la, b, lb, quot);
-}
-
-#if DECNUM_AVX2
-
+ * digits, it made that one's short quotients (1023 digits by 1000 to
+ * 1023) up to a tenth slower.  (On the portable table it is the other way
+ * round: out of line, the pairs took a sixth longer from 16 divisor
+ * digits on.) */
 DUZEROR_TARGET_AVX2 DUZEROR_NOINLINE void PairsAvx2(const char *a, int la, const char *b, int lb,
                                                   char *quot)
 {
@@ -520,7 +516,7 @@ void DecNumDivColumnsPortable(const char *a, int la, const char *b, int lb, char
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
     if (lb <= DECNUM_DIV_COLUMNS_PAIRS_MAX) {
-        PairsPortable(a, la, b, lb, quot);
+        Divide<2, 4, PassPortable>(a, la, b, lb, quot);
     } else {
         Divide<1, 4, PassPortable>(a, la, b, lb, quot);
     }
