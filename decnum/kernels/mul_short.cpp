@@ -37,9 +37,10 @@
  *	each block's columns: for one digit by byte lookups of each product's
  *	last digit and rest; for more, the sums by vpmaddubsw of the values
  *	against broadcast pairs of multiplier digits, in two registers (the
- *	even and the odd bytes of the block), and two rounds on them; stored
- *	as 32 bytes.  Then each block's carry ripple as in a sum (after a last
- *	round on the bytes from 12 digits on), straight to ASCII.
+ *	even and the odd bytes of the block), and one or two rounds on them,
+ *	as many as the multiplier's digit sum needs; stored as 32 bytes.  Then
+ *	each block's carry ripple as in a sum (after a last round on the bytes
+ *	for a digit sum above 101), straight to ASCII.
  */
 
 #include "decnum/kernels.h"
@@ -306,8 +307,8 @@ DUZEROR_TARGET_AVX2 void OneDigitBlocks(const uint8_t *u, int lx, int d, int blo
 }
 
 /*
- * The column sums of a multiplier of 2 to 16 digits and two rounds on 16
- * bits, each block stored to cols + 32 b as 32 bytes in text order.  The
+ * The column sums of a multiplier of 2 to 16 digits and kRounds rounds on
+ * 16 bits, each block stored to cols + 32 b as 32 bytes in text order.  The
  * even bytes 2i (columns C = 32 b + 31 - 2i) are lane i of one register,
  * hi, the odd bytes (columns C - 1) lane i of the other, lo.  A pair of
  * multiplier digits (y[j], y[j + 1]) meets the values of columns C - j and
@@ -319,7 +320,7 @@ DUZEROR_TARGET_AVX2 void OneDigitBlocks(const uint8_t *u, int lx, int d, int blo
  * C + 1), lane 15 taking lane 0 of the block below: one move across lanes
  * a round.
  */
-template <int kPairs>
+template <int kPairs, int kRounds>
 DUZEROR_TARGET_AVX2 void SumBlocks(const uint8_t *u, int lx, const __m256i *by, int blocks,
                                    uint8_t *cols)
 {
@@ -346,7 +347,7 @@ DUZEROR_TARGET_AVX2 void SumBlocks(const uint8_t *u, int lx, const __m256i *by, 
             DUZEROR_OPAQUE_VECTOR(hi);
             DUZEROR_OPAQUE_VECTOR(lo);
         }
-        for (int r = 0; r < 2; ++r) {
+        for (int r = 0; r < kRounds; ++r) {
             const __m256i qh = _mm256_mulhi_epu16(hi, inv);
             const __m256i ql = _mm256_mulhi_epu16(lo, inv);
             /* qh one lane down: lane 15 takes lane 0 of below[r]. */
@@ -358,6 +359,23 @@ DUZEROR_TARGET_AVX2 void SumBlocks(const uint8_t *u, int lx, const __m256i *by, 
         }
         _mm256_store_si256((__m256i *) (cols + 32 * b),
                            _mm256_or_si256(hi, _mm256_slli_epi16(lo, 8)));
+    }
+}
+
+/* SumBlocks for the number of pairs. */
+template <int kRounds>
+DUZEROR_TARGET_AVX2 void Sums(int pairs, const uint8_t *u, int lx, const __m256i *by, int blocks,
+                              uint8_t *cols)
+{
+    switch (pairs) {
+    case 1: SumBlocks<1, kRounds>(u, lx, by, blocks, cols); break;
+    case 2: SumBlocks<2, kRounds>(u, lx, by, blocks, cols); break;
+    case 3: SumBlocks<3, kRounds>(u, lx, by, blocks, cols); break;
+    case 4: SumBlocks<4, kRounds>(u, lx, by, blocks, cols); break;
+    case 5: SumBlocks<5, kRounds>(u, lx, by, blocks, cols); break;
+    case 6: SumBlocks<6, kRounds>(u, lx, by, blocks, cols); break;
+    case 7: SumBlocks<7, kRounds>(u, lx, by, blocks, cols); break;
+    default: SumBlocks<8, kRounds>(u, lx, by, blocks, cols); break;
     }
 }
 
@@ -434,36 +452,36 @@ DUZEROR_TARGET_AVX2 void DecNumMulShortAvx2(const char *x, int lx, const char *y
         }
     }
     memset(u + lx, 0, kBack);
-    /* The columns, at most 17 for one digit; for more, two rounds on 16
-     * bits bring them to at most 18 for up to 11 digits (891 -> 98 -> 18)
-     * and to at most 22 for 12 to 16 (1296 -> 138 -> 22), which the last
-     * round on bytes takes. */
+    /* The columns, at most 17 for one digit.  For more, a column sum is at
+     * most 9 times the multiplier's digit sum t, B = 9 t: one round on 16
+     * bits brings it to at most 18 where B <= 99, two where B <= 909
+     * (-> 99 -> 18), and beyond (up to 16 nines, 1296 -> 138 -> 22) the
+     * last round on bytes takes the two. */
     alignas(32) uint8_t cols[32 * 33];
+    int bound = 81;
     if (ly == 1) {
         OneDigitBlocks(u, lx, y[0] - '0', blocks, cols);
     } else {
         /* Pair p of the multiplier digits: y[2p] in the low byte, y[2p + 1]
          * (zero past the last digit) in the high one. */
         __m256i by[(DECNUM_MUL_SHORT_MAX + 1) / 2];
+        int t = 0;
         for (int p = 0; 2 * p < ly; ++p) {
             const int lo = y[ly - 1 - 2 * p] - '0';
             const int hi = 2 * p + 1 < ly ? y[ly - 2 - 2 * p] - '0' : 0;
             by[p] = _mm256_set1_epi16((short) (lo | hi << 8));
+            t += lo + hi;
         }
-        switch ((ly + 1) / 2) {
-        case 1: SumBlocks<1>(u, lx, by, blocks, cols); break;
-        case 2: SumBlocks<2>(u, lx, by, blocks, cols); break;
-        case 3: SumBlocks<3>(u, lx, by, blocks, cols); break;
-        case 4: SumBlocks<4>(u, lx, by, blocks, cols); break;
-        case 5: SumBlocks<5>(u, lx, by, blocks, cols); break;
-        case 6: SumBlocks<6>(u, lx, by, blocks, cols); break;
-        case 7: SumBlocks<7>(u, lx, by, blocks, cols); break;
-        default: SumBlocks<8>(u, lx, by, blocks, cols); break;
+        bound = 9 * t;
+        if (bound <= 99) {
+            Sums<1>((ly + 1) / 2, u, lx, by, blocks, cols);
+        } else {
+            Sums<2>((ly + 1) / 2, u, lx, by, blocks, cols);
         }
     }
     /* The top block, of which (lx + ly) % 32 digits, goes to top first. */
     char top[32];
-    if (ly >= 12) {
+    if (bound > 909) {
         CarryBlocks<true>(cols, blocks, end, top);
     } else {
         CarryBlocks<false>(cols, blocks, end, top);

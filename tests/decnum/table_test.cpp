@@ -92,36 +92,78 @@ TEST(KernelTables, AgreeWithEachOther)
     }
 }
 
-// The short-multiplier kernels of both tables against each other and
-// against GMP, on every multiplicand length the kernels take (shorter ones
-// too, which the selector sends elsewhere): the lx + ly digits, and
-// nothing written before or after them.
-TEST(KernelTables, ShortMultipliersAgree)
+// Both tables' short-multiplier kernels on x * y against GMP: the
+// lx + ly digits, and nothing written before or after them.
+void CheckShortProduct(const std::string &x, const std::string &y)
 {
-    std::mt19937_64 rng(Seed());
     std::vector<const DecNumKernels *> tables = {&decnumPortableKernels};
     if (decnumKernels != &decnumPortableKernels) {
         tables.push_back(decnumKernels);
     }
+    const int lx = (int) x.size(), ly = (int) y.size();
+    std::string want = Gmp(x, '*', y);
+    want = std::string((size_t) (lx + ly) - want.size(), '0') + want;
+    for (const DecNumKernels *t : tables) {
+        char buf[64 + 1023 + 64];
+        std::memset(buf, 'z', sizeof buf);
+        char *const end = buf + 64 + lx + ly;
+        t->mulShort(x.c_str(), lx, y.c_str(), ly, end);
+        ASSERT_EQ(std::string(end - lx - ly, end), want) << t->name << ": " << x << " * " << y;
+        for (const char *p = end; p < buf + sizeof buf; ++p) {
+            ASSERT_EQ(*p, 'z') << t->name << ": written after the product";
+        }
+        for (const char *p = buf; p < end - lx - ly; ++p) {
+            ASSERT_EQ(*p, 'z') << t->name << ": written before the product";
+        }
+    }
+}
+
+// The short-multiplier kernels of both tables against each other and
+// against GMP, on every multiplicand length the kernels take (shorter ones
+// too, which the selector sends elsewhere).
+TEST(KernelTables, ShortMultipliersAgree)
+{
+    std::mt19937_64 rng(Seed());
     for (int ly = 1; ly <= DECNUM_MUL_SHORT_MAX; ++ly) {
         for (int lx = ly; lx + ly <= 1023; ++lx) {
             const std::string x = lx % 3 ? RandomDigits(rng, lx) : Structured(rng, lx);
             const std::string y = ly % 2 ? RandomDigits(rng, ly) : Structured(rng, ly);
-            std::string want = Gmp(x, '*', y);
-            want = std::string((size_t) (lx + ly) - want.size(), '0') + want;
-            for (const DecNumKernels *t : tables) {
-                char buf[64 + 1023 + 64];
-                std::memset(buf, 'z', sizeof buf);
-                char *const end = buf + 64 + lx + ly;
-                t->mulShort(x.c_str(), lx, y.c_str(), ly, end);
-                ASSERT_EQ(std::string(end - lx - ly, end), want)
-                    << t->name << ": " << x << " * " << y;
-                for (const char *p = end; p < buf + sizeof buf; ++p) {
-                    ASSERT_EQ(*p, 'z') << t->name << ": written after the product";
+            ASSERT_NO_FATAL_FAILURE(CheckShortProduct(x, y));
+        }
+    }
+}
+
+// A column sum is at most 9 times the multiplier's digit sum, and the
+// kernels may size their rounds to that: multipliers of every length whose
+// digit sums sit on either side of 11 and of 101 (9 t at 99 and 909), and
+// all nines, by nines (the largest columns) and by random operands, at the
+// block edges.
+TEST(KernelTables, ShortMultiplierDigitSums)
+{
+    std::mt19937_64 rng(Seed());
+    for (int ly = 2; ly <= DECNUM_MUL_SHORT_MAX; ++ly) {
+        for (int sum : {11, 12, 101, 102, 9 * ly}) {
+            if (sum > 9 * ly) {
+                continue;
+            }
+            // sum spread over ly digits at random, the first not a zero.
+            std::string y(ly, '0');
+            for (int left = sum; left > 0;) {
+                char &c = y[rng() % ly];
+                if (c < '9') {
+                    ++c;
+                    --left;
                 }
-                for (const char *p = buf; p < end - lx - ly; ++p) {
-                    ASSERT_EQ(*p, 'z') << t->name << ": written before the product";
+            }
+            if (y[0] == '0') {
+                std::swap(y[0], *std::find_if(y.begin(), y.end(), [](char c) { return c != '0'; }));
+            }
+            for (int lx : kEdges) {
+                if (lx < ly || lx + ly > 1023) {
+                    continue;
                 }
+                ASSERT_NO_FATAL_FAILURE(CheckShortProduct(std::string(lx, '9'), y));
+                ASSERT_NO_FATAL_FAILURE(CheckShortProduct(RandomDigits(rng, lx), y));
             }
         }
     }
