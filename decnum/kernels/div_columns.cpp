@@ -512,7 +512,11 @@ DUZEROR_TARGET_AVX2 DUZEROR_NOINLINE void PairsAvx2(const char *a, int la, const
 
 } // namespace
 
-void DecNumDivColumnsPortable(const char *a, int la, const char *b, int lb, char *quot)
+/* On a 64-byte boundary, so that where its loops fall in the cache lines
+ * does not hang on the length of the code in front of it: unaligned, the
+ * long divisors' short quotients (1023 digits by 1000) vary by some 3 %. */
+DUZEROR_CODE_ALIGN(64) void DecNumDivColumnsPortable(const char *a, int la, const char *b, int lb,
+                                                   char *quot)
 {
     DECNUM_REQUIRE(lb >= 2 && lb <= 1023 && la >= lb && la <= 1023);
     if (lb <= DECNUM_DIV_COLUMNS_PAIRS_MAX) {
