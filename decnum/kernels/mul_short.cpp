@@ -51,19 +51,8 @@ using namespace decnum_words;
 
 namespace {
 
-/* The split rounds that bring columns of at most 81 m down to at most 18
- * (see the top of the file). */
-inline int Rounds(int m)
-{
-    return m == 1 ? 1 : m <= 11 ? 2 : 3;
-}
-
 /* Zeros of the values in front of column 0 and past the operand. */
 const int kPad = 32;
-
-} // namespace
-
-namespace {
 
 /* The two bytes at p as one native 16-bit lane. */
 inline uint16_t LoadPair(const uint8_t *p)
