@@ -15,8 +15,8 @@ set xlabel "digits of the divisor (the dividend has 1023)"
 set ylabel "core time / GMP time (string in, string out)"
 set grid
 set key left top
-avx2 = 1.3
-portable = 3.0
+avx2 = 1.0
+portable = 2.6
 set arrow from 1.8,avx2 to 1150,avx2 nohead dashtype 2 linewidth 1.5 linecolor rgb "#0060ad"
 set label sprintf("AVX2 goal %.1f", avx2) at 20,avx2 offset 0,0.6 textcolor rgb "#0060ad"
 set arrow from 1.8,portable to 1150,portable nohead dashtype 2 linewidth 1.5 linecolor rgb "#dd181f"
