@@ -303,6 +303,7 @@ inline DUZEROR_ALWAYS_INLINE void Divide(const char *a, int la, const char *b, i
         alone(pos, lo);
     }
 }
+
 /*
  * Portable: the rows q b (q = 0 to 9) as 16-bit columns, with zeros for
  * 32 columns below each row and 32 above it; row q's column c at
