@@ -128,8 +128,13 @@ remove_root() {
 }
 
 child=""
+made=""         # debootstrap's folder while it makes the pristine root
 cleanup() {
   local rc=$?
+  if [ -n "$made" ]; then
+    unmount_below "$made"
+    echo "$0: debootstrap's unfinished root stays in $made" >&2
+  fi
   unmount_below "$root"
   if [ "$rc" -eq 0 ]; then
     remove_root || true
@@ -152,6 +157,7 @@ on_signal() {
     kill -KILL -- "-$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
   fi
+  [ -z "$made" ] || unmount_below "$made"
   unmount_below "$root"
   exit "$1"
 }
@@ -167,19 +173,28 @@ if [ -e "$root" ]; then
 fi
 
 # The pristine root: made once with debootstrap (its .debs kept in the
-# cache), saved as a tarball only once debootstrap has finished.
-if [ -f "$pristine" ]; then
-  echo "== unpacking a fresh $suite ($arch) root from $pristine"
-  mkdir "$root"
-  tar -C "$root" --numeric-owner -xpf "$pristine"
-else
+# cache), saved as a tarball only once debootstrap has finished.  It is
+# made in a folder of its own below /var/tmp, not in the clone: Debian 12's
+# debootstrap cannot make a root at a path with a space (the root then
+# has no /bin/true), and the clone's path may have one.
+if [ ! -f "$pristine" ]; then
   echo "== making a minimal $suite ($arch) root with debootstrap"
+  made=$(mktemp -d /var/tmp/duzeror-debootstrap.XXXXXX)
   "${personality[@]}" debootstrap --variant=minbase --arch="$arch" --cache-dir="$debs" \
-    "$suite" "$root" http://deb.debian.org/debian
-  tar -C "$root" --numeric-owner -cpf "$pristine.part" .
+    "$suite" "$made" http://deb.debian.org/debian
+  tar -C "$made" --numeric-owner -cpf "$pristine.part" .
   mv "$pristine.part" "$pristine"
+  if mounted_below "$made"; then
+    echo "$0: debootstrap left something mounted in $made; left in place" >&2
+  else
+    rm -rf --one-file-system "$made"
+  fi
+  made=""
   echo "== saved the pristine root as $pristine"
 fi
+echo "== unpacking a fresh $suite ($arch) root from $pristine"
+mkdir "$root"
+tar -C "$root" --numeric-owner -xpf "$pristine"
 
 # The copy of the source tree: files only, no build folders, no git data.
 mkdir "$root/src"
