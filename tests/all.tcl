@@ -44,6 +44,28 @@ if {[info exists env(DUZEROR_TEST_RUNNER)] && [llength $env(DUZEROR_TEST_RUNNER)
     set shell $runnerScript
 }
 
+# Wine now and then fails to start a program that starts the next time
+# ("couldn't execute ...: invalid argument"), and runAllTests would count
+# the whole file as an error.  Its pipe is opened again, twice at most,
+# after a pause and a line that says so; any other failure, and a third
+# failed start, stays the error it was.  runAllTests calls open from
+# tcltest's namespace, so this wrapper is the one it finds.
+proc ::tcltest::open {name args} {
+    for {set try 1} {1} {incr try} {
+        if {![catch {::open $name {*}$args} result opts]} {
+            return $result
+        }
+        if {$try == 3 || [string index $name 0] ne "|"
+                || ![string match "couldn't execute *" $result]} {
+            dict incr opts -level
+            return -options $opts $result
+        }
+        puts [outputChannel] "could not start a tclsh ($result); starting it again"
+        flush [outputChannel]
+        after 2000
+    }
+}
+
 # What the closing summary counts, taken before cleanupTests resets it;
 # each file's summary line in a child adds once to numTests(Total).
 set summaries 0
