@@ -167,9 +167,11 @@ i386_leg() {
 }
 
 # 7. 64-bit big-endian: the s390x cross build, tested under qemu-user.
+#    Its build folder's path has spaces, which the cross build's sysroot
+#    then has too.
 s390x_leg() {
   leg_start "7. s390x (big-endian): cross build, tests under qemu-user"
-  "${as_root[@]}" ci/s390x-leg.sh out-s390x
+  "${as_root[@]}" ci/s390x-leg.sh "out-s390x/path with spaces"
   leg_end
 }
 

@@ -21,6 +21,10 @@ endif()
 if(NOT CMAKE_SYSROOT)
   message(FATAL_ERROR "give the s390x sysroot: -DCMAKE_SYSROOT=<folder> or DUZEROR_S390X_SYSROOT=<folder>")
 endif()
+# Debian's multiarch folder for s390x.  CMake finds it from the compiler's
+# link line, which it splits at spaces, so a sysroot whose path has one
+# left it unknown, and with it the sysroot's GoogleTest and GMP.
+set(CMAKE_LIBRARY_ARCHITECTURE s390x-linux-gnu)
 # Headers and libraries from the sysroot only, programs from this machine.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
