@@ -38,8 +38,9 @@ declare -A leg_packages=(
              m4 zip groff man-db libgtest-dev"
   # The release build of the native leg, run under qemu-x86_64.
   [pre_avx2]="${build_packages[*]} ${test_packages[*]} qemu-user"
-  # The cross compiler, qemu-s390x, the archive's keys for the s390x packages.
-  [s390x]="cmake make g++-s390x-linux-gnu qemu-user debian-archive-keyring"
+  # The cross compiler, qemu-s390x, the archive's keys for the s390x
+  # packages, the manual page's rendering test.
+  [s390x]="cmake make g++-s390x-linux-gnu qemu-user debian-archive-keyring man-db"
   # ./configure and make dist here (the tarball from git's files), the
   # roots for the rest.
   [debian]="${build_packages[*]} git debootstrap debian-archive-keyring"
